@@ -1,0 +1,9 @@
+#include "ShellMsg.h"
+
+namespace quorvex {
+
+UINT ShellMessage = 0;
+
+void InitShellMsg() { ShellMessage = RegisterWindowMessageA(ShellMessageName); }
+
+} // namespace quorvex

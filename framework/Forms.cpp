@@ -1,0 +1,614 @@
+#include "Forms.h"
+
+#include <algorithm>
+
+#include "StdCtrls.h"
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+void HandleControlException(TObject* sender) {
+    if (Application) Application->HandleException(sender);
+}
+
+HCURSOR CursorHandle(TCursor c) {
+    if (Screen) return Screen->Cursors(c);
+    return LoadCursorA(nullptr, IDC_ARROW);
+}
+
+TCursor ScreenCursor() { return Screen ? Screen->Cursor() : crDefault; }
+
+void InitApplication(const std::string& title) {
+    if (!Application) Application = new TApplication();
+    if (!Screen) Screen = new TScreen();
+    Application->SetTitle(title);
+}
+
+void DoneApplication() {
+    delete Application;
+    Application = nullptr;
+    delete Screen;
+    Screen = nullptr;
+}
+
+namespace {
+
+TForm* TopFormOf(HWND h) {
+    while (h) {
+        if (auto* f = dynamic_cast<TForm*>(TControl::FromHandle(h))) {
+            if (!f->Parent()) return f;
+        }
+        HWND parent = GetParent(h);
+        if (!parent || !(GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) {
+            return dynamic_cast<TForm*>(TControl::FromHandle(h));
+        }
+        h = parent;
+    }
+    return nullptr;
+}
+
+// Reading a DLGTEMPLATEEX: words, double words and strings in UTF-16.
+struct TemplateReader {
+    const BYTE* p;
+    const BYTE* end;
+    void Need(size_t n) const {
+        if (size_t(end - p) < n) throw EResNotFound("Dialog template is damaged");
+    }
+    WORD Word() { Need(2); WORD w; memcpy(&w, p, 2); p += 2; return w; }
+    DWORD DWord() { Need(4); DWORD d; memcpy(&d, p, 4); p += 4; return d; }
+    short Short() { return short(Word()); }
+    std::string Str() {
+        std::wstring w;
+        for (;;) { WORD c = Word(); if (!c) break; w += wchar_t(c); }
+        return WideToUtf8(w);
+    }
+    // A name or a number: text, or "#n" for ordinal n, or empty.
+    std::string SzOrOrd() {
+        Need(2);
+        WORD first; memcpy(&first, p, 2);
+        if (first == 0) { p += 2; return {}; }
+        if (first == 0xFFFF) { p += 2; return "#" + std::to_string(Word()); }
+        return Str();
+    }
+    void AlignDWord(const BYTE* base) {
+        size_t off = size_t(p - base);
+        p += (4 - off % 4) % 4;
+    }
+};
+
+std::string SystemClassName(const std::string& cls) {
+    if (cls == "#128") return "BUTTON";
+    if (cls == "#129") return "EDIT";
+    if (cls == "#130") return "STATIC";
+    if (cls == "#131") return "LISTBOX";
+    if (cls == "#132") return "SCROLLBAR";
+    if (cls == "#133") return "COMBOBOX";
+    return cls;
+}
+
+} // namespace
+
+// ---- TForm -------------------------------------------------------------
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+    FWinClassName = "TForm";
+    FVisible = false;
+    FWidth = 320;
+    FHeight = 240;
+    if (Screen) Screen->FForms.push_back(this);
+}
+
+TForm::~TForm() {
+    BeginDestroy();
+    if (FCreated && OnDestroy) {
+        try { OnDestroy(this); } catch (...) { HandleControlException(this); }
+    }
+    if (Screen) {
+        auto& v = Screen->FForms;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
+    DestroyHandle();
+}
+
+void TForm::AfterConstruction() {
+    FCreated = true;
+    if (OnCreate) OnCreate(this);
+    if (FVisible) SetVisible(true);
+}
+
+void TForm::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.Style &= ~(WS_CHILD | WS_VISIBLE);
+    p.ID = 0;
+    p.ClassStyle = CS_DBLCLKS;
+    switch (BorderStyle) {
+    case bsNone: p.Style |= WS_POPUP; break;
+    case bsSingle: case bsToolWindow: p.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable: case bsSizeToolWin: p.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog: p.Style |= WS_POPUP | WS_CAPTION | DS_MODALFRAME; p.ExStyle |= WS_EX_DLGMODALFRAME; break;
+    }
+    if (BorderStyle != bsNone) {
+        if (BorderIcons & biSystemMenu) p.Style |= WS_SYSMENU;
+        if (BorderStyle != bsDialog && BorderStyle != bsToolWindow && BorderStyle != bsSizeToolWin) {
+            if (BorderIcons & biMinimize) p.Style |= WS_MINIMIZEBOX;
+            if (BorderIcons & biMaximize) p.Style |= WS_MAXIMIZEBOX;
+        }
+    }
+    if (BorderStyle == bsToolWindow || BorderStyle == bsSizeToolWin) p.ExStyle |= WS_EX_TOOLWINDOW;
+    if (FormStyle == fsStayOnTop) p.ExStyle |= WS_EX_TOPMOST;
+    if (FParent) {
+        p.Style = (p.Style & ~WS_POPUP) | WS_CHILD;
+        p.WndParent = FParent->Handle();
+    } else if (Application) {
+        p.WndParent = Application->Handle();
+    }
+    if (Position == poScreenCenter && !FParent) {
+        p.X = (GetSystemMetrics(SM_CXSCREEN) - FWidth) / 2;
+        p.Y = (GetSystemMetrics(SM_CYSCREEN) - FHeight) / 2;
+        FLeft = p.X;
+        FTop = p.Y;
+    } else if (Position == poDefault || Position == poDefaultPosOnly) {
+        p.X = CW_USEDEFAULT;
+        p.Y = CW_USEDEFAULT;
+    }
+}
+
+TWindowState TForm::WindowState() {
+    if (FHandle) {
+        if (IsIconic(FHandle)) return wsMinimized;
+        if (IsZoomed(FHandle)) return wsMaximized;
+        return wsNormal;
+    }
+    return FWindowState;
+}
+
+void TForm::SetWindowState(TWindowState s) {
+    FWindowState = s;
+    if (!FHandle || !FVisible) return;
+    ShowWindow(FHandle, s == wsMinimized ? SW_MINIMIZE : s == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
+}
+
+void TForm::SetVisible(bool v) {
+    bool was = FVisible && FHandle && IsWindowVisible(FHandle);
+    FVisible = v;
+    if (!FCreated) return;   // shown by AfterConstruction when still wanted
+    if (v) {
+        HWND h = Handle();
+        int cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+        if (!was) ShowWindow(h, cmd);
+        if (!was && OnShow) OnShow(this);
+    } else if (FHandle) {
+        ShowWindow(FHandle, SW_HIDE);
+        if (was && OnHide) OnHide(this);
+    }
+}
+
+void TForm::Show() {
+    SetVisible(true);
+    if (FHandle) {
+        if (IsIconic(FHandle) && FWindowState != wsMinimized) ShowWindow(FHandle, SW_RESTORE);
+        SetForegroundWindow(FHandle);
+        BringToFront();
+    }
+}
+
+bool TForm::CloseQuery() {
+    bool can = true;
+    if (OnCloseQuery) OnCloseQuery(this, can);
+    return can;
+}
+
+void TForm::DoClose(TCloseAction& action) {
+    if (OnClose) OnClose(this, action);
+}
+
+void TForm::Close() {
+    if (FModal) {
+        ModalResult = mrCancel;
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    case caFree: Release(); break;
+    default: break;
+    }
+}
+
+void TForm::Release() {
+    if (FHandle) PostMessageA(FHandle, CM_RELEASE, 0, 0);
+    else delete this;
+}
+
+namespace {
+struct DisabledWindows {
+    std::vector<HWND> list;
+    HWND except;
+};
+BOOL CALLBACK DisableOne(HWND h, LPARAM lp) {
+    auto* d = reinterpret_cast<DisabledWindows*>(lp);
+    if (h != d->except && IsWindowVisible(h) && IsWindowEnabled(h)) {
+        d->list.push_back(h);
+        EnableWindow(h, FALSE);
+    }
+    return TRUE;
+}
+} // namespace
+
+TModalResult TForm::ShowModal() {
+    if (FModal || (FVisible && FHandle && IsWindowVisible(FHandle)))
+        throw Exception("Cannot make a visible window modal");
+    if (GetCapture()) ReleaseCapture();
+    DisabledWindows disabled{{}, Handle()};
+    EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(&disabled));
+    FModal = true;
+    ModalResult = mrNone;
+    try {
+        Show();
+        while (ModalResult == mrNone) {
+            Application->HandleMessage();
+            if (Application->Terminated()) ModalResult = mrCancel;
+            if (ModalResult != mrNone) {
+                // A close that the form refuses keeps it up.
+                TCloseAction action = caHide;
+                if (!Application->Terminated() && !CloseQuery()) { ModalResult = mrNone; continue; }
+                DoClose(action);
+                if (action == caNone && !Application->Terminated()) ModalResult = mrNone;
+            }
+        }
+    } catch (...) {
+        for (HWND h : disabled.list) EnableWindow(h, TRUE);
+        FModal = false;
+        throw;
+    }
+    for (HWND h : disabled.list) EnableWindow(h, TRUE);
+    FModal = false;
+    Hide();
+    return ModalResult;
+}
+
+void TForm::KeyDown(WORD& key, TShiftState s) { TWinControl::KeyDown(key, s); }
+
+void TForm::EraseBackground(HDC dc) { TWinControl::EraseBackground(dc); }
+
+void TForm::WndProc(TMessage& m) {
+    switch (m.Msg) {
+    case WM_CLOSE:
+        Close();
+        m.Result = 0;
+        return;
+    case WM_QUERYENDSESSION:
+        m.Result = CloseQuery() ? 1 : 0;
+        return;
+    case CM_RELEASE:
+        delete this;
+        return;
+    case WM_ACTIVATE:
+        if (LOWORD(m.WParam) != WA_INACTIVE) { if (OnActivate) OnActivate(this); }
+        else if (OnDeactivate) OnDeactivate(this);
+        break;
+    case WM_COMMAND:
+        // IDOK and IDCANCEL from the dialog keys (Enter and Esc) reach the
+        // buttons that carry these IDs.
+        if ((LOWORD(m.WParam) == IDOK || LOWORD(m.WParam) == IDCANCEL) && HIWORD(m.WParam) == BN_CLICKED &&
+            !m.LParam) {
+            if (TControl* c = FindControlByID(LOWORD(m.WParam))) {
+                if (c->Enabled()) c->Perform(BM_CLICK);
+            } else if (LOWORD(m.WParam) == IDCANCEL && FModal) {
+                ModalResult = mrCancel;
+            }
+            m.Result = 0;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    TWinControl::WndProc(m);
+}
+
+void TForm::LoadFromTemplate(const std::string& name) {
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    HRSRC res = FindResourceA(inst, name.c_str(), MAKEINTRESOURCEA(5));
+    if (!res) throw EResNotFound("Dialog template " + name + " not found");
+    HGLOBAL g = LoadResource(inst, res);
+    const BYTE* base = static_cast<const BYTE*>(LockResource(g));
+    TemplateReader r{base, base + SizeofResource(inst, res)};
+    WORD ver = r.Word();
+    WORD sig = r.Word();
+    if (ver != 1 || sig != 0xFFFF) throw EResNotFound("Dialog template " + name + " is not DIALOGEX");
+    r.DWord();                      // help ID
+    DWORD exStyle = r.DWord();
+    DWORD style = r.DWord();
+    WORD count = r.Word();
+    short x = r.Short(), y = r.Short(), cx = r.Short(), cy = r.Short();
+    r.SzOrOrd();                    // menu
+    r.SzOrOrd();                    // class
+    std::string title = r.Str();
+    int pointSize = 8;
+    std::string face = "MS Sans Serif";
+    bool bold = false;
+    if (style & (DS_SETFONT | DS_SHELLFONT)) {
+        pointSize = r.Word();
+        bold = r.Word() >= FW_BOLD;
+        r.p += 2;                   // italic, charset
+        face = r.Str();
+    }
+    FFont.SetName(face);
+    FFont.SetSize(pointSize);
+    FFont.SetStyle(bold ? fsBold : 0);
+
+    // Dialog units from the font's average character size.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FFont.Handle());
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SIZE sz{};
+    GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &sz);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    const int baseX = (sz.cx / 26 + 1) / 2;
+    const int baseY = tm.tmHeight;
+    auto px = [&](int v) { return MulDiv(v, baseX, 4); };
+    auto py = [&](int v) { return MulDiv(v, baseY, 8); };
+
+    FCaption = title;
+    FExtraExStyle |= exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+    if (!(style & WS_CAPTION)) BorderStyle = bsNone;
+    else if (style & WS_THICKFRAME) BorderStyle = bsSizeable;
+    else if (style & DS_MODALFRAME) BorderStyle = bsDialog;
+    else BorderStyle = bsSingle;
+    if (!(style & WS_MINIMIZEBOX)) BorderIcons &= TBorderIcons(~biMinimize);
+    if (!(style & WS_MAXIMIZEBOX)) BorderIcons &= TBorderIcons(~biMaximize);
+    if (!(style & WS_SYSMENU)) BorderIcons &= TBorderIcons(~biSystemMenu);
+    if (style & DS_CENTER) Position = poScreenCenter;
+    FLeft = px(x);
+    FTop = py(y);
+    // The template gives the client size: the frame is added to it.
+    {
+        TCreateParams p;
+        CreateParams(p);
+        RECT wr{0, 0, px(cx), py(cy)};
+        AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
+        FWidth = wr.right - wr.left;
+        FHeight = wr.bottom - wr.top;
+    }
+
+    for (WORD i = 0; i < count; ++i) {
+        r.AlignDWord(base);
+        r.DWord();                  // help ID
+        DWORD iex = r.DWord();
+        DWORD istyle = r.DWord();
+        short ix = r.Short(), iy = r.Short(), icx = r.Short(), icy = r.Short();
+        DWORD id = r.DWord();
+        std::string cls = SystemClassName(r.SzOrOrd());
+        std::string text = r.SzOrOrd();
+        WORD extra = r.Word();
+        r.Need(extra);
+        r.p += extra;
+        TControl* c = CreateControlOfClass(cls, this);
+        c->FID = int(id);
+        c->FCaption = text;
+        c->FExtraStyle = istyle & ~(WS_VISIBLE | WS_DISABLED | WS_CHILD);
+        c->FExtraExStyle = iex;
+        c->FVisible = (istyle & WS_VISIBLE) != 0;
+        c->FEnabled = !(istyle & WS_DISABLED);
+        c->FFont.Assign(FFont);
+        // The dialog buttons close a modal form with their own result.
+        if (auto* b = dynamic_cast<TButton*>(c)) {
+            if (id == IDOK) b->ModalResult = mrOk;
+            else if (id == IDCANCEL) b->ModalResult = mrCancel;
+            if ((istyle & 0xF) == BS_DEFPUSHBUTTON) b->SetDefault(true);
+        }
+        c->FLeft = px(ix);
+        c->FTop = py(iy);
+        c->FWidth = px(icx);
+        c->FHeight = py(icy);
+        c->SetParent(this);
+    }
+}
+
+// ---- TScreen -----------------------------------------------------------
+
+void TScreen::SetCursor(TCursor c) {
+    FCursor = c;
+    POINT pt;
+    GetCursorPos(&pt);
+    if (TControl::FromHandle(WindowFromPoint(pt)) || c != crDefault) ::SetCursor(Cursors(c == crDefault ? crArrow : c));
+}
+
+HCURSOR TScreen::Cursors(TCursor c) const {
+    auto it = FCursors.find(c);
+    if (it != FCursors.end()) return it->second;
+    const char* id = IDC_ARROW;
+    switch (c) {
+    case crCross: id = IDC_CROSS; break;
+    case crIBeam: id = IDC_IBEAM; break;
+    case crSize: id = IDC_SIZEALL; break;
+    case crSizeNESW: id = IDC_SIZENESW; break;
+    case crSizeNS: id = IDC_SIZENS; break;
+    case crSizeNWSE: id = IDC_SIZENWSE; break;
+    case crSizeWE: id = IDC_SIZEWE; break;
+    case crUpArrow: id = IDC_UPARROW; break;
+    case crHourGlass: case crSQLWait: id = IDC_WAIT; break;
+    case crNo: case crNoDrop: id = IDC_NO; break;
+    case crAppStart: id = IDC_APPSTARTING; break;
+    case crNone: return nullptr;
+    default: break;
+    }
+    return LoadCursorA(nullptr, id);
+}
+
+TForm* TScreen::ActiveForm() const { return TopFormOf(GetActiveWindow()); }
+
+// ---- TApplication ------------------------------------------------------
+
+TApplication::TApplication() : TComponent(nullptr) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = AppWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "TApplication";
+    wc.hIcon = LoadIconA(wc.hInstance, "MAINICON");
+    RegisterClassExA(&wc);
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string exe = path;
+    size_t slash = exe.find_last_of("\\/");
+    std::string base = exe.substr(slash == std::string::npos ? 0 : slash + 1);
+    size_t dot = base.rfind('.');
+    FTitle = dot == std::string::npos ? base : base.substr(0, dot);
+    FHandle = CreateWindowExA(0, "TApplication", FTitle.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr, nullptr,
+                              wc.hInstance, this);
+    if (!FHandle) throw EOutOfResources("Cannot create the application window");
+    SetWindowLongPtrA(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TApplication::~TApplication() {
+    BeginDestroy();
+    // The forms go first (newest first), then the window.
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    if (FHandle) {
+        SetWindowLongPtrA(FHandle, GWLP_USERDATA, 0);
+        DestroyWindow(FHandle);
+    }
+}
+
+std::string TApplication::ExeName() const {
+    std::string s(MAX_PATH, '\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameA(nullptr, s.data(), DWORD(s.size()));
+        if (n < s.size()) { s.resize(n); return s; }
+        s.resize(s.size() * 2);
+    }
+}
+
+void TApplication::SetTitle(const std::string& t) {
+    FTitle = t;
+    if (FHandle) SetWindowTextA(FHandle, t.c_str());
+}
+
+LRESULT CALLBACK TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* app = reinterpret_cast<TApplication*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!app) return DefWindowProcA(h, msg, wp, lp);
+    TMessage m{msg, wp, lp, 0};
+    try {
+        for (auto it = app->FHooks.rbegin(); it != app->FHooks.rend(); ++it)
+            if ((*it)(m)) return m.Result;
+    } catch (...) {
+        app->HandleException(app);
+        return 0;
+    }
+    switch (msg) {
+    case WM_QUERYENDSESSION:
+        return 1;
+    case WM_CLOSE:
+        if (app->FMainForm) app->FMainForm->Close();
+        return 0;
+    default:
+        return DefWindowProcA(h, msg, wp, lp);
+    }
+}
+
+void TApplication::HookMainWindow(const TWindowHook& hook) { FHooks.push_back(hook); }
+
+void TApplication::UnhookMainWindow() {
+    if (!FHooks.empty()) FHooks.pop_back();
+}
+
+bool TApplication::ProcessMessage(MSG& msg) {
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        FTerminated = true;
+        return true;
+    }
+    try {
+        bool handled = false;
+        if (OnMessage) OnMessage(msg, handled);
+        if (handled) return true;
+        // Tab, Enter and Esc move between and press the system's controls.
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
+            TForm* f = TopFormOf(msg.hwnd);
+            if (f && TControl::FromHandle(msg.hwnd) != f && IsDialogMessageA(f->Handle(), &msg)) return true;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    } catch (...) {
+        HandleException(this);
+    }
+    return true;
+}
+
+void TApplication::HandleMessage() {
+    MSG msg;
+    if (!ProcessMessage(msg)) {
+        bool done = true;
+        if (OnIdle) {
+            try { OnIdle(done); } catch (...) { HandleException(this); }
+        }
+        if (done && !FTerminated) WaitMessage();
+    }
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (ProcessMessage(msg)) {
+        if (FTerminated) break;
+    }
+}
+
+void TApplication::Run() {
+    while (!FTerminated) HandleMessage();
+}
+
+void TApplication::Terminate() {
+    PostQuitMessage(0);
+}
+
+void TApplication::HandleException(TObject* sender) {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        // silent
+    } catch (const Exception& e) {
+        if (OnException) OnException(sender, e);
+        else ShowException(e);
+    } catch (const std::exception& e) {
+        Exception wrapped(e.what());
+        if (OnException) OnException(sender, wrapped);
+        else ShowException(wrapped);
+    } catch (...) {
+        Exception wrapped("Unknown error");
+        if (OnException) OnException(sender, wrapped);
+        else ShowException(wrapped);
+    }
+}
+
+void TApplication::ShowException(const Exception& e) {
+    std::string msg = e.Message;
+    if (!msg.empty() && msg.back() != '.') msg += '.';
+    if (ExceptionBeep) MessageBeep(MB_ICONHAND);
+    MessageBoxA(GetActiveWindow(), msg.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+} // namespace vcl
+
+namespace vcl {
+
+std::function<bool()> EndSessionProc = [] { return ExitWindowsEx(EWX_LOGOFF, 0) != 0; };
+
+bool EndWindowsSession() { return EndSessionProc ? EndSessionProc() : false; }
+
+} // namespace vcl

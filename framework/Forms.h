@@ -1,0 +1,187 @@
+// Forms, the screen object and the application object.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Controls.h"
+#include "SysUtils.h"
+
+namespace vcl {
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle { fsNormal, fsStayOnTop };
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poScreenCenter };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+using TBorderIcons = uint8_t;
+enum : uint8_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+
+using TModalResult = int;
+enum : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7, mrAll = 8 };
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+
+// Messages of the layer itself.
+constexpr UINT CM_RELEASE = WM_APP + 0x3F01;
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    // Runs OnCreate once construction is complete; CreateForm calls it.
+    virtual void AfterConstruction();
+
+    TFormBorderStyle BorderStyle = bsSizeable;
+    TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TFormStyle FormStyle = fsNormal;
+    TPosition Position = poDesigned;
+    bool KeyPreview = false;
+    TModalResult ModalResult = mrNone;
+
+    TWindowState WindowState();
+    void SetWindowState(TWindowState s);
+    void SetVisible(bool v) override;
+    void Show();
+    void Close();
+    virtual bool CloseQuery();
+    TModalResult ShowModal();
+    bool Modal() const { return FModal; }
+    // Frees the form once the messages now waiting have been handled.
+    void Release();
+    // Lays out the form and its controls from dialog template NAME of the
+    // program's resources; the controls are found afterwards by their IDs.
+    void LoadFromTemplate(const std::string& name);
+    template <class T> T* ControlByID(int id) {
+        T* c = dynamic_cast<T*>(FindControlByID(id));
+        if (!c) throw EResNotFound("Control " + std::to_string(id) + " missing in " + FWinClassName);
+        return c;
+    }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+    void WndProc(TMessage& m) override;
+
+protected:
+    void CreateParams(TCreateParams& p) override;
+    void KeyDown(WORD& key, TShiftState s) override;
+    void EraseBackground(HDC dc) override;
+    virtual void DoClose(TCloseAction& action);
+
+private:
+    bool FModal = false;
+    bool FCreated = false;
+    TWindowState FWindowState = wsNormal;
+};
+
+class TScreen : public TObject {
+public:
+    int FormCount() const { return int(FForms.size()); }
+    TForm* Forms(int i) const { return FForms[size_t(i)]; }
+    int Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+    int Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor c);
+    HCURSOR Cursors(TCursor c) const;
+    void SetCursors(TCursor c, HCURSOR h) { FCursors[c] = h; }
+    TForm* ActiveForm() const;
+
+private:
+    friend class TForm;
+    std::vector<TForm*> FForms;
+    TCursor FCursor = crDefault;
+    std::map<TCursor, HCURSOR> FCursors;
+};
+
+using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
+// A hook of the application window: true when it handled the message.
+using TWindowHook = std::function<bool(TMessage& Msg)>;
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // The hidden top-level window of class "TApplication" captioned Title.
+    HWND Handle() const { return FHandle; }
+    std::string Title() const { return FTitle; }
+    void SetTitle(const std::string& t);
+    std::string ExeName() const;
+    TForm* MainForm() const { return FMainForm; }
+
+    // Constructs a form owned by the application; the first becomes the
+    // main form.
+    template <class T> T* CreateForm() {
+        T* f = new T(this);
+        if (!FMainForm) FMainForm = f;
+        f->AfterConstruction();
+        return f;
+    }
+
+    void Run();
+    void HandleMessage();
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    // Shows the exception being handled, or hands it to OnException.
+    void HandleException(TObject* sender);
+    void ShowException(const Exception& e);
+    void HookMainWindow(const TWindowHook& hook);
+    void UnhookMainWindow();
+
+    TMessageEvent OnMessage;
+    TExceptionEvent OnException;
+    std::function<void(bool& Done)> OnIdle;
+    // Whether the exception box beeps.
+    bool ExceptionBeep = true;
+    std::string HelpFile;
+
+private:
+    friend class TForm;
+    bool ProcessMessage(MSG& msg);
+    static LRESULT CALLBACK AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    HWND FHandle = nullptr;
+    std::string FTitle;
+    TForm* FMainForm = nullptr;
+    bool FTerminated = false;
+    std::vector<TWindowHook> FHooks;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Creates the application and screen objects (the application window is the
+// program's first window). Called once, first thing in the program.
+void InitApplication(const std::string& title);
+void DoneApplication();
+
+// Constructs a form of class T owned by OWNER and runs its OnCreate.
+template <class T> T* CreateForm(TComponent* owner) {
+    T* f = new T(owner);
+    f->AfterConstruction();
+    return f;
+}
+
+} // namespace vcl
+
+namespace vcl {
+
+// Ends the Windows session (ExitWindowsEx with EWX_LOGOFF). Tests replace
+// EndSessionProc to see the request without ending their own session.
+extern std::function<bool()> EndSessionProc;
+bool EndWindowsSession();
+
+} // namespace vcl

@@ -1,0 +1,74 @@
+// The standard controls: buttons and edits (the system's), labels (ours).
+#pragma once
+#include "Controls.h"
+
+namespace vcl {
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent* owner);
+    // Closes a modal form with this result when clicked (mrNone: not).
+    int ModalResult = 0;
+    void SetDefault(bool v);
+    bool Default() const { return FDefault; }
+    // Presses the button as the user would.
+    void ClickButton() { Click(); }
+
+protected:
+    bool IsSystemClass() const override { return true; }
+    void CreateParams(TCreateParams& p) override;
+    void CommandNotify(WORD code) override;
+    void Click() override;
+
+private:
+    bool FDefault = false;
+};
+
+class TCheckBox : public TWinControl {
+public:
+    explicit TCheckBox(TComponent* owner);
+    bool Checked();
+    void SetChecked(bool v);
+
+protected:
+    bool IsSystemClass() const override { return true; }
+    void CreateParams(TCreateParams& p) override;
+    void CommandNotify(WORD code) override;
+    bool FChecked = false;
+};
+
+class TEdit : public TWinControl {
+public:
+    explicit TEdit(TComponent* owner);
+    std::string Text() const { return Caption(); }
+    void SetText(const std::string& s) { SetCaption(s); }
+    char PasswordChar = 0;
+    int MaxLength = 0;
+    TNotifyEvent OnChange;
+
+protected:
+    bool IsSystemClass() const override { return true; }
+    void CreateParams(TCreateParams& p) override;
+    void CreateHandleDone() override;
+    void CommandNotify(WORD code) override;
+};
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// A text drawn by the program; it takes no focus.
+class TLabel : public TGraphicControl {
+public:
+    explicit TLabel(TComponent* owner);
+    TAlignment Alignment = taLeftJustify;
+    bool Transparent = false;
+    bool WordWrap = false;
+
+protected:
+    void Paint(TCanvas& canvas) override;
+    void EraseBackground(HDC dc) override;
+    void WndProc(TMessage& m) override;
+};
+
+void RegisterStdControls();
+
+} // namespace vcl

@@ -1,0 +1,3 @@
+// Numbers of the program's string table.
+#pragma once
+#define SSplashVersion 4000

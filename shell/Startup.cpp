@@ -1,0 +1,170 @@
+#include "Startup.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "EnvUtils.h"
+#include "ExtCtrls.h"
+#include "FileUtils.h"
+#include "Forms.h"
+#include "SettingsGroups.h"
+#include "SettingsStore.h"
+#include "ShellMsg.h"
+#include "Splash.h"
+#include "StdCtrls.h"
+
+using namespace vcl;
+
+namespace quorvex {
+
+TStartupSteps StartupSteps;
+unsigned SavedErrorMode = 0;
+
+namespace {
+
+const char* const kInstanceMutex = "Quorvex.Shell.Instance";
+HANDLE InstanceMutex = nullptr;
+
+struct FindCopy {
+    DWORD self;
+    HWND found;
+};
+
+BOOL CALLBACK FindRunningCopy(HWND h, LPARAM lp) {
+    auto* f = reinterpret_cast<FindCopy*>(lp);
+    char cls[32];
+    char title[32];
+    if (!GetClassNameA(h, cls, sizeof cls) || lstrcmpA(cls, "TApplication") != 0) return TRUE;
+    if (GetWindowTextA(h, title, sizeof title) <= 0 || lstrcmpiA(title, "Quorvex") != 0) return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == f->self) return TRUE;
+    f->found = h;
+    return FALSE;
+}
+
+std::vector<std::string> ProgramArguments() {
+    std::vector<std::string> args;
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv) return args;
+    for (int i = 1; i < argc; ++i) args.push_back(WideToUtf8(argv[i]));
+    LocalFree(argv);
+    return args;
+}
+
+// Each blank-separated word of TEXT, runs of blanks skipped.
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        size_t j = i;
+        while (j < text.size() && text[j] != ' ') ++j;
+        if (j > i) words.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    return words;
+}
+
+void Launch(const std::string& file, const std::string& params, int show) {
+    if (!StartupSteps.LaunchFile) return;
+    try {
+        StartupSteps.LaunchFile(file, params, "", show);
+    } catch (...) {
+        // A program that cannot be started has been reported; the next goes on.
+        Application->HandleException(Application);
+    }
+}
+
+} // namespace
+
+void InitUnits() {
+    InitFileUtils();
+    InitShellMsg();
+    InitEnvUtils();
+    InitSettingsStore();
+}
+
+bool HandOverToRunningCopy() {
+    InstanceMutex = CreateMutexA(nullptr, FALSE, kInstanceMutex);
+    if (!InstanceMutex || GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    FindCopy f{GetCurrentProcessId(), nullptr};
+    EnumWindows(FindRunningCopy, reinterpret_cast<LPARAM>(&f));
+    if (f.found) PostMessageA(f.found, ShellMessage, SHM_SHOWCOMPUTER, 0);
+    return true;
+}
+
+void RunLoadAndRunEntries() {
+    TIniFile win("win.ini");
+    for (const std::string& w : Words(win.ReadString("windows", "Load", ""))) Launch(w, "", SW_SHOWMINNOACTIVE);
+    for (const std::string& w : Words(win.ReadString("windows", "Run", ""))) Launch(w, "", SW_SHOWNORMAL);
+}
+
+void RunCommandLine(const std::vector<std::string>& args) {
+    if (args.empty()) return;
+    std::string params;
+    for (size_t i = 1; i < args.size(); ++i) params += args[i] + " ";
+    Launch(args[0], params, SW_SHOW);
+}
+
+int QuorvexMain() {
+    InitApplication("Quorvex");
+    RegisterStdControls();
+    RegisterExtControls();
+    InitUnits();
+
+    if (HandOverToRunningCopy()) {
+        RunExitProcs();
+        DoneApplication();
+        return 0;
+    }
+
+    if (StartupSteps.SelectUser) StartupSteps.SelectUser();
+    OpenMainIni();
+    SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    Screen->SetCursor(crHourGlass);
+    LoadSettings();
+    if (StartupSteps.LoadIconResources) StartupSteps.LoadIconResources();
+
+    SplashForm = Application->CreateForm<TSplashForm>();
+    if (ShowSplash) {
+        SplashForm->Show();
+        SplashForm->Update();
+    }
+    Screen->SetCursor(crDefault);
+
+    if (StartupSteps.CreateDesktopObject) StartupSteps.CreateDesktopObject();
+    if (StartupSteps.CreateStartMenu) StartupSteps.CreateStartMenu();
+    if (StartupSteps.CreateForms) StartupSteps.CreateForms();
+    if (StartupSteps.LoadColumnWidths) StartupSteps.LoadColumnWidths();
+    if (StartupSteps.LoadDesktop) StartupSteps.LoadDesktop();
+    if (StartupSteps.LoadStartMenu) StartupSteps.LoadStartMenu();
+    SetErrorMode(SavedErrorMode);
+    ParkSplash();
+    if (StartupSteps.ReleaseDesktopCursor) StartupSteps.ReleaseDesktopCursor();
+
+    if (IsShell) RunLoadAndRunEntries();
+    if ((IsShell || !ShellStartup) && GetAsyncKeyState(VK_SHIFT) >= 0 && StartupSteps.RunStartupGroup)
+        StartupSteps.RunStartupGroup();
+    RunCommandLine(ProgramArguments());
+    if (FirstRun && StartupSteps.ShowAboutBox) StartupSteps.ShowAboutBox();
+    if (ShowDailyTips && StartupSteps.ShowTipDialog &&
+        DateToStr() != MainIni->ReadString("Quorvex", "DateLastRun", ""))
+        StartupSteps.ShowTipDialog();
+    if (RestoreSys && StartupSteps.ShowComputerNormal) StartupSteps.ShowComputerNormal();
+
+    Application->Run();
+
+    if (IsShell) EndWindowsSession();   // a refusal by some program does not keep the shell
+    DoneApplication();
+    SplashForm = nullptr;
+    RunExitProcs();
+    if (InstanceMutex) {
+        CloseHandle(InstanceMutex);
+        InstanceMutex = nullptr;
+    }
+    return 0;
+}
+
+} // namespace quorvex

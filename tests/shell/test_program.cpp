@@ -1,0 +1,158 @@
+// QUORVEX.EXE itself, started as a separate program from a folder of its own.
+#include <gtest/gtest.h>
+
+#include "Forms.h"
+#include "IniFiles.h"
+#include "SettingsGroups.h"
+#include "ShellMsg.h"
+#include "Startup.h"
+#include "TestSupport.h"
+
+using namespace vcl;
+using namespace testing_support;
+
+namespace {
+
+struct FindInProcess {
+    DWORD pid;
+    const char* cls;
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND h, LPARAM lp) {
+    auto* f = reinterpret_cast<FindInProcess*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (pid == f->pid && lstrcmpA(cls, f->cls) == 0) {
+        f->found = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WindowOf(HANDLE process, const char* cls) {
+    FindInProcess f{GetProcessId(process), cls, nullptr};
+    EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&f));
+    return f.found;
+}
+
+bool Ended(HANDLE process, int ms) { return WaitForSingleObject(process, DWORD(ms)) == WAIT_OBJECT_0; }
+
+DWORD ExitCode(HANDLE process) {
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return code;
+}
+
+// A program folder with a copy of QUORVEX.EXE; settings from that folder.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TIniFile("win.ini").DeleteKey("Quorvex", "LoadFromWinDir");
+        TIniFile("system.ini").WriteString("boot", "shell", "progman.exe");
+        Exe = Folder / "QUORVEX.EXE";
+        ASSERT_TRUE(CopyFileA((TestProgramFolder() + "QUORVEX.EXE").c_str(), Exe.c_str(), FALSE));
+    }
+    void TearDown() override {
+        for (HANDLE p : Started) {
+            if (!Ended(p, 0)) TerminateProcess(p, 1);
+            WaitForSingleObject(p, 5000);
+            CloseHandle(p);
+        }
+    }
+    HANDLE Start() {
+        HANDLE p = StartProgram(Exe, "", Folder.Path());
+        if (p) Started.push_back(p);
+        return p;
+    }
+    WindowsFileBackup Win{"win.ini"};
+    WindowsFileBackup System{"system.ini"};
+    TempFolder Folder;
+    std::string Exe;
+    std::vector<HANDLE> Started;
+};
+
+} // namespace
+
+TEST_F(ProgramTest, RunsParkedUntilWindowsAsksItToEnd) {
+    HANDLE first = Start();
+    ASSERT_NE(first, nullptr);
+    HWND app = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (app = WindowOf(first, "TApplication")) != nullptr && WindowOf(first, "TSplashForm") && ReadFileText(Folder / "quorvex.ini").find("Quorvex32=0") != std::string::npos; }, 20000));
+    char title[32] = {};
+    GetWindowTextA(app, title, sizeof title);
+    EXPECT_STREQ(title, "Quorvex");
+    EXPECT_FALSE(IsWindowVisible(app));
+
+    // After start-up the splash waits off-screen with no height.
+    HWND splash = WindowOf(first, "TSplashForm");
+    RECT r{};
+    ASSERT_TRUE(PumpUntil([&] { GetWindowRect(splash, &r); return r.bottom == r.top; }, 10000));
+    EXPECT_EQ(r.left, -304);
+    EXPECT_EQ(r.right - r.left, 304);
+
+    // A second copy hands over and ends at once; the first stays.
+    HANDLE second = Start();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(Ended(second, 15000));
+    EXPECT_EQ(ExitCode(second), 0u);
+    EXPECT_FALSE(Ended(first, 0));
+
+    // A close from inside the program (posted) is refused...
+    PostMessageA(splash, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(Ended(first, 1500));
+    // ...a close that Windows sends from another task ends the run cleanly.
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(splash, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    EXPECT_TRUE(Ended(first, 15000));
+    EXPECT_EQ(ExitCode(first), 0u);
+}
+
+TEST_F(ProgramTest, SecondCopyPostsShowComputerToTheRunningCopyAndCreatesNoForm) {
+    // This test program stands in for a running copy: it holds the instance
+    // mutex and a hidden "TApplication" window captioned "Quorvex".
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "Quorvex.Shell.Instance");
+    ASSERT_NE(mutex, nullptr);
+    HWND fake = CreateWindowExA(0, "TApplication", "Quorvex", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(fake, nullptr);
+    const UINT shellMessage = RegisterWindowMessageA("Quorvex Registered Message");
+
+    HANDLE copy = Start();
+    ASSERT_NE(copy, nullptr);
+    MSG got{};
+    bool received = false;
+    for (ULONGLONG end = GetTickCount64() + 15000; !received && GetTickCount64() < end; Sleep(10))
+        received = PeekMessageA(&got, fake, shellMessage, shellMessage, PM_REMOVE) != 0;
+    EXPECT_TRUE(received);
+    EXPECT_EQ(got.wParam, quorvex::SHM_SHOWCOMPUTER);
+    EXPECT_EQ(got.lParam, 0);
+    EXPECT_TRUE(Ended(copy, 15000));
+    EXPECT_EQ(ExitCode(copy), 0u);
+    // It ended before start-up: no settings were loaded, so none written.
+    EXPECT_FALSE(FileExists(Folder / "quorvex.ini"));
+    DestroyWindow(fake);
+    CloseHandle(mutex);
+}
+
+TEST_F(ProgramTest, LoadFromWinDirTakesTheSettingsFromTheWindowsFolder) {
+    TIniFile("win.ini").WriteString("Quorvex", "LoadFromWinDir", "1");
+    char win[MAX_PATH];
+    GetWindowsDirectoryA(win, MAX_PATH);
+    std::string winIni = std::string(win) + "\\quorvex.ini";
+    std::string before = ReadFileText(winIni);
+    bool existed = FileExists(winIni);
+    DeleteFileA(winIni.c_str());
+    HANDLE p = Start();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return ReadFileText(winIni).find("Quorvex32=0") != std::string::npos; }, 20000));
+    EXPECT_FALSE(FileExists(Folder / "quorvex.ini"));
+    HWND splash = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (splash = WindowOf(p, "TSplashForm")) != nullptr; }, 10000));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(splash, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    EXPECT_TRUE(Ended(p, 15000));
+    if (existed) WriteFileText(winIni, before);
+    else DeleteFileA(winIni.c_str());
+}

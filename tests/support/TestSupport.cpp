@@ -1,0 +1,115 @@
+#include "TestSupport.h"
+
+#include <cstdio>
+
+namespace testing_support {
+
+TempFolder::TempFolder() {
+    char tmp[MAX_PATH];
+    GetTempPathA(MAX_PATH, tmp);
+    static int counter = 0;
+    for (;;) {
+        std::string p = std::string(tmp) + "qvxtest" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
+        if (CreateDirectoryA(p.c_str(), nullptr)) {
+            FPath = p + "\\";
+            return;
+        }
+    }
+}
+
+TempFolder::~TempFolder() { RemoveTree(FPath); }
+
+void RemoveTree(const std::string& path) {
+    std::string base = path;
+    if (!base.empty() && base.back() == '\\') base.pop_back();
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((base + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string n = fd.cFileName;
+            if (n == "." || n == "..") continue;
+            std::string full = base + "\\" + n;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
+            else DeleteFileA(full.c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(base.c_str());
+}
+
+void WriteFileText(const std::string& path, const std::string& text) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD put;
+    WriteFile(h, text.data(), DWORD(text.size()), &put, nullptr);
+    CloseHandle(h);
+}
+
+std::string ReadFileText(const std::string& path) {
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::string s;
+    char buf[4096];
+    DWORD got;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) s.append(buf, got);
+    CloseHandle(h);
+    return s;
+}
+
+bool FileExists(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool PumpUntil(const std::function<bool()>& pred, int ms) {
+    ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    for (;;) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        if (pred()) return true;
+        if (GetTickCount64() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
+
+WindowsFileBackup::WindowsFileBackup(const std::string& name) {
+    char win[MAX_PATH];
+    GetWindowsDirectoryA(win, MAX_PATH);
+    FPath = std::string(win) + "\\" + name;
+    FExisted = FileExists(FPath);
+    FText = ReadFileText(FPath);
+}
+
+WindowsFileBackup::~WindowsFileBackup() {
+    // Drop what the profile functions hold of the file before restoring it.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, FPath.c_str());
+    if (FExisted) WriteFileText(FPath, FText);
+    else DeleteFileA(FPath.c_str());
+}
+
+std::string TestProgramFolder() {
+    char p[MAX_PATH];
+    GetModuleFileNameA(nullptr, p, MAX_PATH);
+    std::string s = p;
+    return s.substr(0, s.find_last_of('\\') + 1);
+}
+
+HANDLE StartProgram(const std::string& exe, const std::string& args, const std::string& folder) {
+    std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &si, &pi))
+        return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+} // namespace testing_support

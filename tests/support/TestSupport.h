@@ -1,0 +1,56 @@
+// Helpers of the test programs: temporary folders, files, messages.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A new empty folder under the system's temporary folder, removed with
+// everything in it at the end of the test. Path() ends with a backslash.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return FPath; }
+    std::string operator/(const std::string& name) const { return FPath + name; }
+
+private:
+    std::string FPath;
+};
+
+void WriteFileText(const std::string& path, const std::string& text);
+std::string ReadFileText(const std::string& path);
+bool FileExists(const std::string& path);
+void RemoveTree(const std::string& path);
+
+// Handles the messages of this thread until PRED holds or MS have passed;
+// true when PRED held.
+bool PumpUntil(const std::function<bool()>& pred, int ms = 5000);
+void PumpFor(int ms);
+
+// Keeps a copy of a file of the Windows folder (win.ini, system.ini,
+// control.ini) and puts it back at the end of the test.
+class WindowsFileBackup {
+public:
+    explicit WindowsFileBackup(const std::string& name);
+    ~WindowsFileBackup();
+    std::string Path() const { return FPath; }
+
+private:
+    std::string FPath;
+    std::string FText;
+    bool FExisted;
+};
+
+// The folder of the running test program, with a trailing backslash.
+std::string TestProgramFolder();
+
+// Starts a program and returns its process handle (null on failure).
+HANDLE StartProgram(const std::string& exe, const std::string& args, const std::string& folder);
+
+} // namespace testing_support
