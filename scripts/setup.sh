@@ -38,9 +38,12 @@ if [ ! -f "$WINEPREFIX/.quorvex-ready" ]; then
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   [ -d "$WINEPREFIX/drive_c/windows" ] || { echo "setup: wineboot failed" >&2; exit 1; }
+  touch "$WINEPREFIX/.quorvex-ready"
+fi
+if [ ! -f "$WINEPREFIX/.quorvex-desktop" ]; then
   # Every program of the prefix runs in one virtual desktop, as the shell does.
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
   wineserver -w 2>/dev/null || true
-  touch "$WINEPREFIX/.quorvex-ready"
+  touch "$WINEPREFIX/.quorvex-desktop"
 fi
