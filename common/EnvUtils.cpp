@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "Strings.h"
 #include "SysUtils.h"
 
 namespace quorvex {
@@ -15,7 +16,8 @@ void DoneEnvUtils() {
 }
 } // namespace
 
-void InitEnvUtils() {
+void CopyEnvironment() {
+    delete EnvList;
     EnvList = new vcl::TStringList();
     wchar_t* block = GetEnvironmentStringsW();
     if (block) {
@@ -26,7 +28,31 @@ void InitEnvUtils() {
         }
         FreeEnvironmentStringsW(block);
     }
+}
+
+void InitEnvUtils() {
+    CopyEnvironment();
     vcl::AddExitProc(DoneEnvUtils);
+}
+
+std::string ExpandEnvVars(const std::string& s, size_t maxLen) {
+    std::string t = s;
+    size_t p = 0;
+    while (p + 1 < t.size()) {
+        // A '%' in the last position never opens a reference.
+        while (p + 1 < t.size() && t[p] != '%') ++p;
+        if (p + 1 >= t.size()) break;
+        size_t q = t.find('%', p + 1);
+        if (q == std::string::npos) break;
+        std::string name = t.substr(p + 1, q - p - 1);
+        std::string value = (EnvList && !name.empty()) ? EnvList->Values(name) : std::string();
+        t.replace(p, q - p + 1, value);
+        // Go on behind the inserted value; it is never looked at again.
+        p += value.size();
+    }
+    if (t.size() > maxLen)
+        throw ETextTooLong("\"" + s + "\" expands to more than " + std::to_string(maxLen) + " characters.");
+    return t;
 }
 
 } // namespace quorvex
