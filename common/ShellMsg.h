@@ -19,4 +19,11 @@ enum : WPARAM {
 
 void InitShellMsg();
 
+// The running shell's application window (class "TApplication", caption
+// "Quorvex"), or null.
+HWND FindShellWindow();
+// Posts ShellMessage with CODE and LP to the running shell; false when no
+// shell runs or the post failed. Nothing is returned by the shell.
+bool PostShellCommand(WPARAM code, LPARAM lp = 0);
+
 } // namespace quorvex
