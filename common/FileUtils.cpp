@@ -1,22 +1,34 @@
 #include "FileUtils.h"
 
-#include <windows.h>
+#include <shellapi.h>
 
-#include "SysUtils.h"
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Forms.h"
+#include "Graphics.h"
+#include "Strings.h"
 
 namespace quorvex {
 
 std::string ApplicationPath;
 std::string WinPath;
 
+size_t CopyBufferSize = 8192;
+int64_t BytesCopied = 0;
+std::function<void()> CopyCallback;
+
 namespace {
-
-std::string WithSlash(std::string s) {
-    if (s.empty() || s.back() != '\\') s += '\\';
-    return s;
-}
-
+BOOL SystemRead(HANDLE f, void* b, DWORD n, DWORD* done) { return ReadFile(f, b, n, done, nullptr); }
+BOOL SystemWrite(HANDLE f, void* b, DWORD n, DWORD* done) { return WriteFile(f, b, n, done, nullptr); }
 } // namespace
+TCopyIOProc CopyReadProc = SystemRead;
+TCopyIOProc CopyWriteProc = SystemWrite;
 
 std::string ProgramFileName() {
     std::string s(MAX_PATH, '\0');
@@ -28,14 +40,562 @@ std::string ProgramFileName() {
 }
 
 void InitFileUtils() {
-    std::string exe = ProgramFileName();
-    size_t slash = exe.find_last_of('\\');
-    ApplicationPath = WithSlash(slash == std::string::npos ? std::string() : exe.substr(0, slash));
+    ApplicationPath = AddSlash(ExtractFolder(ProgramFileName()));
     UINT n = GetWindowsDirectoryA(nullptr, 0);
     std::string win(n, '\0');
     n = GetWindowsDirectoryA(win.data(), n);
     win.resize(n);
-    WinPath = WithSlash(win);
+    WinPath = AddSlash(win);
+}
+
+namespace {
+
+// Closes a handle at the end of a scope.
+struct HandleGuard {
+    HANDLE h = INVALID_HANDLE_VALUE;
+    explicit HandleGuard(HANDLE x = INVALID_HANDLE_VALUE) : h(x) {}
+    ~HandleGuard() { Close(); }
+    HandleGuard(const HandleGuard&) = delete;
+    HandleGuard& operator=(const HandleGuard&) = delete;
+    bool Close() {
+        if (h == INVALID_HANDLE_VALUE || !h) return true;
+        BOOL ok = CloseHandle(h);
+        h = INVALID_HANDLE_VALUE;
+        return ok != FALSE;
+    }
+};
+
+struct FindGuard {
+    HANDLE h;
+    explicit FindGuard(HANDLE x) : h(x) {}
+    ~FindGuard() { if (h != INVALID_HANDLE_VALUE) FindClose(h); }
+};
+
+std::string Reason(DWORD code) { return vcl::SysErrorMessage(code); }
+
+bool IsDotEntry(const char* n) { return n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)); }
+
+int64_t EntrySize(const WIN32_FIND_DATAA& fd) {
+    return int64_t((uint64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow);
+}
+
+// Upper-cased UTF-16 form of a path, for comparisons without regard to case.
+std::wstring FoldCase(const std::string& s) {
+    std::wstring w = vcl::Utf8ToWide(s);
+    if (!w.empty()) CharUpperBuffW(w.data(), DWORD(w.size()));
+    return w;
+}
+
+bool SameTextNoCase(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
+
+std::string FullPathName(const std::string& path) {
+    char buf[MAX_PATH * 4];
+    DWORD n = GetFullPathNameA(path.c_str(), DWORD(sizeof buf), buf, nullptr);
+    if (n == 0 || n >= sizeof buf) return path;
+    return std::string(buf, n);
+}
+
+// The full long-name form of a path: short name parts are expanded for the
+// part of the path that exists.
+std::string CanonicalPath(const std::string& path) {
+    std::string full = FullPathName(path);
+    char buf[MAX_PATH * 4];
+    DWORD n = GetLongPathNameA(full.c_str(), buf, DWORD(sizeof buf));
+    if (n > 0 && n < sizeof buf) return std::string(buf, n);
+    // The file itself does not exist: expand its folder and keep its name.
+    std::string folder = ExtractFilePath(full), name = ExtractFileName(full);
+    if (folder.empty() || name.empty() || folder == full) return full;
+    n = GetLongPathNameA(folder.c_str(), buf, DWORD(sizeof buf));
+    if (n > 0 && n < sizeof buf) return AddSlash(std::string(buf, n)) + name;
+    return full;
+}
+
+bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HandleGuard h(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (h.h == INVALID_HANDLE_VALUE) return false;
+    return GetFileInformationByHandle(h.h, &info) != FALSE;
+}
+
+bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+} // namespace
+
+void CheckPathLength(const std::string& path) {
+    if (path.size() >= MAX_PATH)
+        throw EPathTooLong("The path " + path + " is too long (the longest is " + std::to_string(MAX_PATH - 1) +
+                           " characters).", ERROR_FILENAME_EXCED_RANGE);
+}
+
+// ---- Existence tests.
+
+void GetFileNames(const std::string& mask, uint32_t attr, vcl::TStrings& list) {
+    WIN32_FIND_DATAA fd;
+    FindGuard f(FindFirstFileA(mask.c_str(), &fd));
+    if (f.h == INVALID_HANDLE_VALUE) return;
+    const uint32_t special = faHidden | faSysFile | faDirectory;
+    do {
+        if ((fd.dwFileAttributes & special & ~attr) == 0) list.Add(fd.cFileName);
+    } while (FindNextFileA(f.h, &fd));
+}
+
+bool IsFullPath(const std::string& s) {
+    return s.size() > 2 && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z')) && s[1] == ':' &&
+           s[2] == '\\';
+}
+
+bool IsFolder(const std::string& path) {
+    if (path.size() == 3 && IsFullPath(path)) return true;
+    WIN32_FIND_DATAA fd;
+    FindGuard f(FindFirstFileA(path.c_str(), &fd));
+    return f.h != INVALID_HANDLE_VALUE && (fd.dwFileAttributes & faDirectory);
+}
+
+namespace {
+bool ExistsChecked(const std::string& name, bool filesOnly) {
+    WIN32_FIND_DATAA fd;
+    FindGuard f(FindFirstFileA(name.c_str(), &fd));
+    if (f.h == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_PATH_NOT_FOUND)
+            throw EPathNotFound(vcl::Format("Path %s not found.", {ExtractFilePath(name)}), ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    if (!filesOnly) return true;
+    do {
+        if (!(fd.dwFileAttributes & faDirectory)) return true;
+    } while (FindNextFileA(f.h, &fd));
+    return false;
+}
+} // namespace
+
+bool PathExistsChecked(const std::string& name) { return ExistsChecked(name, false); }
+bool FileExistsChecked(const std::string& name) { return ExistsChecked(name, true); }
+
+bool FolderExists(const std::string& path) {
+    std::string p = path;
+    if (!p.empty() && p.back() == '\\') p.pop_back();
+    if (p.size() == 2 && p[1] == ':') {
+        // A drive: its root is a folder when the drive is there.
+        DWORD a = GetFileAttributesA((p + "\\").c_str());
+        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    if (p.empty() || p.size() >= MAX_PATH) return false;
+    WIN32_FIND_DATAA fd;
+    FindGuard f(FindFirstFileA(p.c_str(), &fd));
+    return f.h != INVALID_HANDLE_VALUE && (fd.dwFileAttributes & faDirectory);
+}
+
+// ---- Checked open and create.
+
+HANDLE FileOpenChecked(const std::string& name, unsigned mode) {
+    CheckPathLength(name);
+    static const DWORD access[] = {GENERIC_READ, GENERIC_WRITE, GENERIC_READ | GENERIC_WRITE};
+    DWORD acc = access[(mode & 3) < 3 ? (mode & 3) : 0];
+    DWORD share;
+    switch (mode & 0xF0) {
+    case fmShareExclusive: share = 0; break;
+    case fmShareDenyWrite: share = FILE_SHARE_READ; break;
+    case fmShareDenyRead: share = FILE_SHARE_WRITE; break;
+    case fmShareDenyNone: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
+    default: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break; // compatibility mode
+    }
+    HANDLE h = CreateFileA(name.c_str(), acc, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    DWORD e = GetLastError();
+    switch (e) {
+    case ERROR_FILE_NOT_FOUND: throw EReadFileNotFound("Unable to open " + name + ": File not found.", e);
+    case ERROR_PATH_NOT_FOUND: throw EReadPathNotFound("Unable to open " + name + ": Path not found.", e);
+    case ERROR_ACCESS_DENIED: throw EReadAccessDenied("Unable to open " + name + ": Access denied.", e);
+    default: throw EFOpenError("Unable to open " + name, e);
+    }
+}
+
+HANDLE FileCreateChecked(const std::string& name) {
+    CheckPathLength(name);
+    // A read-only file is never emptied, also where the system would let
+    // its owner do it.
+    DWORD old = GetFileAttributesA(name.c_str());
+    if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        throw EWriteAccessDenied("Unable to create " + name + ": Access denied.", ERROR_ACCESS_DENIED);
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) return h;
+    DWORD e = GetLastError();
+    switch (e) {
+    case ERROR_ACCESS_DENIED: throw EWriteAccessDenied("Unable to create " + name + ": Access denied.", e);
+    case ERROR_PATH_NOT_FOUND: throw EWritePathNotFound("Unable to create " + name + ": Path not found.", e);
+    default: throw EFCreateError("Unable to create " + name, e);
+    }
+}
+
+// ---- The copy engine.
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (SameTextNoCase(CanonicalPath(a), CanonicalPath(b))) return true;
+    BY_HANDLE_FILE_INFORMATION ia, ib;
+    return FileIdentity(a, ia) && FileIdentity(b, ib) && SameIdentity(ia, ib);
+}
+
+namespace {
+
+// A new empty file in Folder under a name of its own; its handle and name.
+std::pair<HANDLE, std::string> CreateTempFileIn(const std::string& folder, const std::string& target) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned tag = (GetCurrentProcessId() * 2654435761u) ^ (GetTickCount() << 8) ^ (++counter * 40503u);
+        char name[32];
+        std::snprintf(name, sizeof name, "~qv%05X.tmp", tag & 0xFFFFF);
+        std::string path = AddSlash(folder) + name;
+        if (path.size() >= MAX_PATH)
+            throw EPathTooLong("Unable to create " + target + ": the path of its folder is too long.",
+                               ERROR_FILENAME_EXCED_RANGE);
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return {h, path};
+        DWORD e = GetLastError();
+        if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) continue;
+        switch (e) {
+        case ERROR_ACCESS_DENIED: throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", e);
+        case ERROR_PATH_NOT_FOUND: throw EWritePathNotFound("Unable to create " + target + ": Path not found.", e);
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            throw EInsufficientSpace(vcl::Format("Insufficient disk space to copy %s to %s", {"", target}), e);
+        default: throw EFCreateError("Unable to create " + target + ": " + Reason(e), e);
+        }
+    }
+    throw EFCreateError("Unable to create " + target + ": no free temporary name in its folder.");
+}
+
+bool IsDiskFull(DWORD e) { return e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL; }
+
+} // namespace
+
+void CopyFileData(const std::string& source, const std::string& target) {
+    CheckPathLength(source);
+    CheckPathLength(target);
+    if (IsSameFile(source, target)) throw ESameFile(source + " cannot be copied onto itself.");
+
+    // 1. The attributes of Source.
+    DWORD attrs = GetFileAttributesA(source.c_str());
+    // 2. Source, for reading, others kept from writing.
+    HandleGuard src(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite));
+    if (attrs == INVALID_FILE_ATTRIBUTES) attrs = 0;
+    attrs &= faReadOnly | faHidden | faSysFile | faArchive;
+    // 3. Its date.
+    FILETIME written{};
+    bool haveDate = GetFileTime(src.h, nullptr, nullptr, &written) != FALSE;
+
+    // An existing Target that may not be replaced fails before anything is
+    // written, as a create over it would.
+    DWORD oldAttrs = GetFileAttributesA(target.c_str());
+    if (oldAttrs != INVALID_FILE_ATTRIBUTES && (oldAttrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", ERROR_ACCESS_DENIED);
+
+    // 4. The new contents go to a temporary file beside Target.
+    std::string folder = ExtractFilePath(FullPathName(target));
+    auto [tmpHandle, tmpName] = CreateTempFileIn(folder, target);
+    HandleGuard tmp(tmpHandle);
+    bool committed = false;
+    try {
+        // 5. The buffer.
+        const size_t chunk = CopyBufferSize > 0 ? CopyBufferSize : 8192;
+        std::unique_ptr<char[]> buffer(new char[chunk]);
+        // 6. The chunks.
+        for (;;) {
+            DWORD got = 0;
+            if (!CopyReadProc(src.h, buffer.get(), DWORD(chunk), &got)) {
+                DWORD e = GetLastError();
+                throw EFileReadError("Unable to read " + source + ": " + Reason(e), e);
+            }
+            if (got > 0) {
+                DWORD put = 0;
+                if (!CopyWriteProc(tmp.h, buffer.get(), got, &put)) {
+                    DWORD e = GetLastError();
+                    if (IsDiskFull(e))
+                        throw EInsufficientSpace(
+                            vcl::Format("Insufficient disk space to copy %s to %s", {source, target}), e);
+                    throw EFileWriteError("Unable to write " + target + ": " + Reason(e), e);
+                }
+                if (put != got)
+                    throw EInsufficientSpace(vcl::Format("Insufficient disk space to copy %s to %s", {source, target}),
+                                             ERROR_DISK_FULL);
+                BytesCopied += got;
+            }
+            if (CopyCallback) CopyCallback();
+            if (got < chunk) break;
+        }
+        // 7. Source's date; the attributes follow once the file is closed.
+        if (haveDate && !SetFileTime(tmp.h, nullptr, nullptr, &written)) {
+            DWORD e = GetLastError();
+            throw EFileWriteError("Unable to write " + target + ": " + Reason(e), e);
+        }
+        // 8. Close and put the whole new file in place.
+        if (!tmp.Close()) {
+            DWORD e = GetLastError();
+            if (IsDiskFull(e))
+                throw EInsufficientSpace(vcl::Format("Insufficient disk space to copy %s to %s", {source, target}), e);
+            throw EFileWriteError("Unable to write " + target + ": " + Reason(e), e);
+        }
+        if (!SetFileAttributesA(tmpName.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
+            DWORD e = GetLastError();
+            throw EFileWriteError("Unable to write " + target + ": " + Reason(e), e);
+        }
+        if (!MoveFileExA(tmpName.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+            DWORD e = GetLastError();
+            switch (e) {
+            case ERROR_ACCESS_DENIED:
+            case ERROR_SHARING_VIOLATION:
+                throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", e);
+            default: throw EFCreateError("Unable to create " + target + ": " + Reason(e), e);
+            }
+        }
+        committed = true;
+    } catch (...) {
+        if (!committed) {
+            tmp.Close();
+            SetFileAttributesA(tmpName.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(tmpName.c_str());
+        }
+        throw;
+    }
+}
+
+// ---- Folder statistics.
+
+namespace {
+
+struct StatsWalk {
+    std::set<std::pair<DWORD, uint64_t>> seen;
+
+    bool FirstVisit(const std::string& path) {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!FileIdentity(path, info)) return true; // nothing to compare with: measured once by path
+        uint64_t index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+        return seen.insert({info.dwVolumeSerialNumber, index}).second;
+    }
+
+    void Walk(TFolderStats& stats, const std::string& path, bool recurse) {
+        WIN32_FIND_DATAA fd;
+        FindGuard f(FindFirstFileA((path + "\\*.*").c_str(), &fd));
+        if (f.h == INVALID_HANDLE_VALUE) return;
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) continue;
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                stats.Files += 1;
+                stats.Size += EntrySize(fd);
+                continue;
+            }
+            if (IsDotEntry(fd.cFileName)) continue;
+            stats.Folders += 1;
+            if (!recurse || (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+            std::string sub = path + "\\" + fd.cFileName;
+            if (sub.size() >= MAX_PATH * 4 || !FirstVisit(sub)) continue;
+            Walk(stats, sub, true);
+        } while (FindNextFileA(f.h, &fd));
+    }
+};
+
+} // namespace
+
+void GetFolderStats(TFolderStats& stats, const std::string& path, bool recurse) {
+    stats = TFolderStats();
+    StatsWalk w;
+    w.FirstVisit(path);
+    w.Walk(stats, path, recurse);
+}
+
+// ---- Path and name routines.
+
+bool IsAncestorFolder(const std::string& parent, const std::string& child) {
+    if (parent.size() >= child.size() || parent.empty()) return false;
+    std::wstring p = FoldCase(parent), c = FoldCase(child);
+    if (p.empty() || c.empty() || p[0] != c[0]) return false;
+    if (parent.size() == 3 && parent[1] == ':' && parent[2] == '\\') return true;
+    std::wstring prefix = p + L"\\";
+    return c.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsValidDosName(const std::string& name) {
+    if (name.size() >= 13) return false;
+    static const std::string bad = " \",/:;=\\|";
+    bool dot = false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c == '.') {
+            // Position 10 (from 1) or later, a second dot, or more than 3 after it.
+            if (dot || i >= 9 || name.size() - i - 1 > 3) return false;
+            dot = true;
+        } else if (bad.find(c) != std::string::npos) {
+            return false;
+        }
+    }
+    return dot || name.size() <= 8;
+}
+
+bool IsValidLongName(const std::string& name) {
+    if (name.empty() || name.size() >= MAX_PATH) return false;
+    for (unsigned char c : name)
+        if (c < 32 || std::string("\\/:*?\"<>|").find(char(c)) != std::string::npos) return false;
+    if (name.back() == '.' || name.back() == ' ') return false;
+    // A device name, also with an extension ("nul.txt") or blanks before it.
+    std::string base = vcl::UpperCase(name.substr(0, name.find('.')));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* d : devices)
+        if (base == d) return false;
+    if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+        base[3] <= '9')
+        return false;
+    return true;
+}
+
+int RunStateToShowCmd(int state) {
+    switch (state) {
+    case 1: return SW_MINIMIZE;
+    case 2: return SW_SHOWMAXIMIZED;
+    case 3: return SW_HIDE;
+    default: return SW_SHOWNORMAL;
+    }
+}
+
+std::string AddDotIfNoExt(const std::string& name) {
+    std::string file = ExtractFileName(name);
+    if (file.find('.') == std::string::npos) return name + '.';
+    return name;
+}
+
+std::string StripInvalidChars(const std::string& s) {
+    static const std::string bad = " \",/:;=\\|";
+    std::string r;
+    for (char c : s)
+        if (bad.find(c) == std::string::npos) r += c;
+    return r;
+}
+
+bool WildcardMatch(const std::string& name, const std::string& mask) {
+    if (mask == "*.*") return true;
+    size_t i = 0, k = 0;
+    const size_t m = mask.size(), n = name.size();
+    bool ok = true;
+    while (i < m && k < n && ok) {
+        char c = mask[i];
+        if (c == '?') {
+            if (name[k] == '.') ok = false;
+            else ++k;
+        } else if (c == '*') {
+            while (k < n && name[k] != '.') ++k;
+        } else if (c == name[k]) {
+            ++k;
+        } else {
+            ok = false;
+        }
+        ++i;
+    }
+    return ok && i == m && k == n;
+}
+
+std::string UniqueFileName(const std::string& folder, const std::string& name) {
+    size_t dot = name.find('.');
+    std::string base = dot == std::string::npos ? name : name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    // An 8.3 name keeps the 8.3 pattern (readme~1.txt, readm~10.txt); a
+    // longer name keeps its whole base and extension (my notes~1.text).
+    const bool shortForm = base.size() <= 8 && ext.size() <= 3;
+    std::string candidate = folder + name;
+    CheckPathLength(candidate);
+    for (int n = 1;; ++n) {
+        WIN32_FIND_DATAA fd;
+        FindGuard f(FindFirstFileA(candidate.c_str(), &fd));
+        if (f.h == INVALID_HANDLE_VALUE) break;
+        std::string digits = std::to_string(n);
+        std::string stem = shortForm ? base.substr(0, size_t(std::max(0, 7 - int(digits.size())))) : base;
+        candidate = vcl::Format("%s%s~%d.%s", {folder, stem, n, ext});
+        if (!candidate.empty() && candidate.back() == '.') candidate.pop_back();
+        CheckPathLength(candidate);
+    }
+    if (!candidate.empty() && candidate.back() == '.') candidate.pop_back();
+    return candidate;
+}
+
+std::string QualifyPath(const std::string& path, char drive) {
+    std::string r;
+    if (IsFullPath(path)) r = path;
+    else if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') r = path; // UNC
+    else if (path.size() == 2 && path[1] == ':') r = path + '\\';
+    else if (path.size() > 2 && path[1] == ':' && std::isalpha((unsigned char)path[0]))
+        r = path.substr(0, 2) + '\\' + path.substr(2); // X:rest stays on X
+    else if (!path.empty() && path[0] == '\\') r = vcl::Format("%s:%s", {std::string(1, drive), path});
+    else r = vcl::Format("%s:\\%s", {std::string(1, drive), path});
+    CheckPathLength(r);
+    return r;
+}
+
+namespace {
+std::string DropFirstFolder(std::string dir) {
+    if (dir == "\\") return {};
+    bool lead = !dir.empty() && dir[0] == '\\';
+    if (lead) dir.erase(0, 1);
+    if (dir.compare(0, 4, "...\\") == 0) dir.erase(0, 4);
+    size_t p = dir.find('\\');
+    dir = p == std::string::npos ? std::string() : "...\\" + dir.substr(p + 1);
+    return lead ? "\\" + dir : dir;
+}
+} // namespace
+
+std::string ShortenPath(const std::string& path, const std::function<int(const std::string&)>& measure, int maxWidth) {
+    std::string folderPart = ExtractFilePath(path), file = ExtractFileName(path);
+    std::string drive, dir = folderPart;
+    if (folderPart.size() >= 2 && folderPart[1] == ':') {
+        drive = folderPart.substr(0, 2);
+        dir = folderPart.substr(2);
+    }
+    size_t dot = file.find('.');
+    std::string name = dot == std::string::npos ? file : file.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    std::string text = path;
+    while ((!drive.empty() || !dir.empty()) && measure(text) > maxWidth) {
+        if (dir == "\\...\\") {
+            drive.clear();
+            dir = "...\\";
+        } else if (!dir.empty()) {
+            dir = DropFirstFolder(dir);
+        } else {
+            drive.clear();
+        }
+        text = drive + dir + name + ext;
+    }
+    return text;
+}
+
+std::string ShortenPath(const std::string& path, vcl::TCanvas& canvas, int maxWidth) {
+    return ShortenPath(path, [&](const std::string& s) { return int(canvas.TextExtent(s).cx); }, maxWidth);
+}
+
+void ForceFolder(const std::string& path) {
+    CheckPathLength(path);
+    std::string p = path;
+    if (!p.empty() && p.back() == '\\') p.pop_back();
+    if (p.size() < 3 || FolderExists(p)) return;
+    std::string parent = ExtractFilePath(p);
+    if (!parent.empty() && parent != p) ForceFolder(parent);
+    if (!CreateDirectoryA(p.c_str(), nullptr)) {
+        DWORD e = GetLastError();
+        throw vcl::EInOutError("Unable to create the folder " + p + ": " + Reason(e), e);
+    }
+}
+
+intptr_t ShellExecuteFile(const std::string& operation, const std::string& fileName, const std::string& params,
+                          const std::string& defaultDir, int showCmd) {
+    vcl::TCursor old = vcl::Screen ? vcl::Screen->Cursor() : vcl::crDefault;
+    if (vcl::Screen) vcl::Screen->SetCursor(vcl::crHourGlass);
+    HINSTANCE r = ShellExecuteA(nullptr, operation.empty() ? nullptr : operation.c_str(), fileName.c_str(),
+                                params.empty() ? nullptr : params.c_str(),
+                                defaultDir.empty() ? nullptr : defaultDir.c_str(), showCmd);
+    if (vcl::Screen) vcl::Screen->SetCursor(old);
+    return reinterpret_cast<intptr_t>(r);
 }
 
 } // namespace quorvex

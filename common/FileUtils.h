@@ -1,6 +1,16 @@
-// File and path utilities.
+// File and path utilities: the file exceptions, checked open and create,
+// the copy engine, folder statistics and the path and name routines.
 #pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
 #include <string>
+
+#include "Classes.h"
+#include "SysUtils.h"
+
+namespace vcl { class TCanvas; }
 
 namespace quorvex {
 
@@ -13,5 +23,136 @@ extern std::string WinPath;
 std::string ProgramFileName();
 
 void InitFileUtils();
+
+// ---- File exceptions. ErrorCode is the system's error code (0 when the
+// failure has none).
+class EFileIOError : public vcl::Exception {
+public:
+    explicit EFileIOError(std::string msg, unsigned long code = 0) : vcl::Exception(std::move(msg)), ErrorCode(code) {}
+    unsigned long ErrorCode;
+};
+#define QUORVEX_FILE_ERROR(Name, Base)                                                                \
+    class Name : public Base {                                                                          \
+    public:                                                                                             \
+        explicit Name(std::string msg, unsigned long code = 0) : Base(std::move(msg), code) {}         \
+    };
+QUORVEX_FILE_ERROR(EFileNotFound, EFileIOError)
+QUORVEX_FILE_ERROR(EPathNotFound, EFileIOError)
+QUORVEX_FILE_ERROR(EAccessDenied, EFileIOError)
+QUORVEX_FILE_ERROR(EInsufficientSpace, EFileIOError)
+QUORVEX_FILE_ERROR(EReadAccessDenied, EAccessDenied)
+QUORVEX_FILE_ERROR(EReadPathNotFound, EPathNotFound)
+QUORVEX_FILE_ERROR(EReadFileNotFound, EFileNotFound)
+QUORVEX_FILE_ERROR(EWriteAccessDenied, EAccessDenied)
+QUORVEX_FILE_ERROR(EWritePathNotFound, EPathNotFound)
+// Other failures of an open or a create.
+QUORVEX_FILE_ERROR(EFOpenError, EFileIOError)
+QUORVEX_FILE_ERROR(EFCreateError, EFileIOError)
+// A read or a write that failed for another reason than a full disk.
+QUORVEX_FILE_ERROR(EFileReadError, EFileIOError)
+QUORVEX_FILE_ERROR(EFileWriteError, EFileIOError)
+// A path longer than the system takes.
+QUORVEX_FILE_ERROR(EPathTooLong, EFileIOError)
+// A copy of a file onto itself.
+QUORVEX_FILE_ERROR(ESameFile, EFileIOError)
+#undef QUORVEX_FILE_ERROR
+
+// Raises EPathTooLong when Path does not fit in MAX_PATH.
+void CheckPathLength(const std::string& path);
+
+// ---- Existence tests and checked open and create.
+// Attribute bits as the searches use them.
+constexpr uint32_t faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faVolumeID = 0x08,
+                   faDirectory = 0x10, faArchive = 0x20, faAnyFile = 0x3F;
+// Open modes of FileOpenChecked.
+constexpr unsigned fmOpenRead = 0x00, fmOpenWrite = 0x01, fmOpenReadWrite = 0x02, fmShareCompat = 0x00,
+                   fmShareExclusive = 0x10, fmShareDenyWrite = 0x20, fmShareDenyRead = 0x30,
+                   fmShareDenyNone = 0x40;
+
+// Adds the name of every entry that a search for Mask finds to List, in the
+// order found; hidden, system and folder entries only when Attr has their bit.
+void GetFileNames(const std::string& mask, uint32_t attr, vcl::TStrings& list);
+bool IsFolder(const std::string& path);
+// True when an entry (file or folder) matches Name; EPathNotFound when its
+// folder does not exist.
+bool PathExistsChecked(const std::string& name);
+// The same for files only.
+bool FileExistsChecked(const std::string& name);
+bool FolderExists(const std::string& path);
+// Open and create that raise the file exceptions; the caller closes the handle.
+HANDLE FileOpenChecked(const std::string& name, unsigned mode);
+HANDLE FileCreateChecked(const std::string& name);
+
+// ---- The copy engine.
+// Chunk size of CopyFileData.
+extern size_t CopyBufferSize;
+// Every chunk CopyFileData copies is added here.
+extern int64_t BytesCopied;
+// Called after each chunk when set; may raise (vcl::EAbort cancels the copy).
+extern std::function<void()> CopyCallback;
+
+// The read and the write of the copy engine (ReadFile and WriteFile);
+// tests put their own in to make a disk full or a read fail.
+using TCopyIOProc = BOOL (*)(HANDLE file, void* buffer, DWORD count, DWORD* done);
+extern TCopyIOProc CopyReadProc;
+extern TCopyIOProc CopyWriteProc;
+
+// True when A and B name the same file: the same full path in any spelling
+// (case, short or long form, relative), or, when both exist, the same file
+// identity (volume and file index).
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Copies the contents, date and attributes of Source to Target. The data go
+// to a temporary file in the target's folder that replaces Target only when
+// it is complete: on any failure or a Cancel from CopyCallback the old
+// Target stays as it was and no partial file is left. A copy onto Source
+// itself raises ESameFile before anything is opened; a read-only Target
+// raises EWriteAccessDenied; a full disk raises EInsufficientSpace.
+void CopyFileData(const std::string& source, const std::string& target);
+
+// ---- Folder statistics.
+struct TFolderStats {
+    int64_t Files = 0;
+    int64_t Folders = 0;
+    int64_t Size = 0;
+};
+// Counts the files, folders and bytes in Path (no trailing backslash),
+// with its subfolders when Recurse is set. Links and reparse points are
+// counted but never followed, and no folder is measured twice.
+void GetFolderStats(TFolderStats& stats, const std::string& path, bool recurse);
+
+// ---- Path and name routines.
+// True when Child lies inside Parent (compared without regard to case).
+bool IsAncestorFolder(const std::string& parent, const std::string& child);
+// The 8.3 name test.
+bool IsValidDosName(const std::string& name);
+// The test for a name the user gives to a file or folder: not empty, none
+// of \ / : * ? " < > | or control characters, not a device name (CON, PRN,
+// AUX, NUL, COM1-9, LPT1-9, with or without extension), no trailing dot or
+// blank.
+bool IsValidLongName(const std::string& name);
+// A stored run state to a ShowWindow code.
+int RunStateToShowCmd(int state);
+std::string AddDotIfNoExt(const std::string& name);
+std::string StripInvalidChars(const std::string& s);
+// Compares a name with a mask ('?' one character but '.', '*' up to the
+// next '.'); case matters.
+bool WildcardMatch(const std::string& name, const std::string& mask);
+// A name in Folder (with trailing backslash) that no entry uses yet:
+// Name itself, else name~1.ext, name~2.ext...
+std::string UniqueFileName(const std::string& folder, const std::string& name);
+bool IsFullPath(const std::string& s);
+// Makes Path absolute on Drive: "\dos" gives "C:\dos", "dos" gives "C:\dos",
+// "X:" and "X:rest" stay on drive X, UNC paths stay as they are.
+std::string QualifyPath(const std::string& path, char drive);
+// Shortens a path for display until Measure(text) <= MaxWidth:
+// C:\...\SYSTEM\FOO.DLL, C:\...\FOO.DLL, ...\FOO.DLL, FOO.DLL.
+std::string ShortenPath(const std::string& path, const std::function<int(const std::string&)>& measure, int maxWidth);
+std::string ShortenPath(const std::string& path, vcl::TCanvas& canvas, int maxWidth);
+// Creates Path and every missing parent; raises EInOutError on failure.
+void ForceFolder(const std::string& path);
+// ShellExecute with no parent window, under the hourglass.
+intptr_t ShellExecuteFile(const std::string& operation, const std::string& fileName, const std::string& params,
+                          const std::string& defaultDir, int showCmd);
 
 } // namespace quorvex

@@ -33,7 +33,7 @@ TEST(ScanFormat, Cases) {
         {",5", "%d,%d", 2, {99, 5}},                           // an empty run stores nothing
         {"7;8", "%D;%d", 2, {8}},
         {"", "%d", 0, {99}},
-        {"12", "%q%d", 1, {12}},                               // only the '%' of an unknown one is passed
+        {"12", "%q%d", 1, {2}},                                // only its '%' is passed: q skips the 1
     };
     for (const Case& c : cases) {
         std::vector<int> v(c.values.size(), 99);
