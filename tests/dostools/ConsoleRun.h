@@ -1,0 +1,56 @@
+// Runs a console program of ours with its standard input taken from a file
+// and its standard output and error caught in one pipe.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+namespace dostools_test {
+
+struct TRunResult {
+    bool Started = false;
+    DWORD ExitCode = 0xFFFFFFFF;
+    std::string Output;
+};
+
+// EXE is started with the command line "EXE" TAIL in FOLDER (empty: ours);
+// INPUT names the file read as standard input (empty: the null device).
+inline TRunResult RunConsole(const std::string& exe, const std::string& tail, const std::string& folder = {},
+                             const std::string& input = {}) {
+    TRunResult r;
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE rd = nullptr, wr = nullptr;
+    if (!CreatePipe(&rd, &wr, &sa, 0))
+        return r;
+    SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE in = CreateFileA(input.empty() ? "NUL" : input.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            &sa, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = wr;
+    si.hStdError = wr;
+    std::string cmd = "\"" + exe + "\"" + (tail.empty() ? "" : " " + tail);
+    PROCESS_INFORMATION pi{};
+    r.Started = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               folder.empty() ? nullptr : folder.c_str(), &si, &pi) != FALSE;
+    CloseHandle(wr);
+    if (in != INVALID_HANDLE_VALUE)
+        CloseHandle(in);
+    if (r.Started) {
+        char buf[4096];
+        DWORD got = 0;
+        while (ReadFile(rd, buf, sizeof buf, &got, nullptr) && got > 0)
+            r.Output.append(buf, got);
+        if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
+            TerminateProcess(pi.hProcess, 0xDEAD);
+        GetExitCodeProcess(pi.hProcess, &r.ExitCode);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(rd);
+    return r;
+}
+
+} // namespace dostools_test
