@@ -100,6 +100,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
     BeginDestroy();
+    DragControlDestroyed(this);
     DestroyHandle();
     if (FParent) FParent->RemoveControl(this);
 }
@@ -256,6 +257,7 @@ void TControl::EraseBackground(HDC dc) {
 }
 
 void TControl::WndProc(TMessage& m) {
+    if (DragMessageFilter(this, m)) return;
     const bool own = !IsSystemClass();
     switch (m.Msg) {
     case WM_PAINT:

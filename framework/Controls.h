@@ -32,6 +32,13 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
+// Dragging between controls (the engine is in DragEngine.cpp).
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
 // Binds an event to a method: OnClick = Method(this, &TMyForm::OKBtnClick).
 template <class T, class R, class... A>
 std::function<R(A...)> Method(T* obj, R (T::*m)(A...)) {
@@ -127,6 +134,22 @@ public:
     TKeyPressEvent OnKeyPress;
     TNotifyEvent OnResize;
 
+    // Dragging: BeginDrag starts at once or after the mouse has moved
+    // THRESHOLD pixels (-1: the engine's default); dmAutomatic begins on a
+    // left button press. Targets accept in OnDragOver; the source hears the
+    // end in OnEndDrag (Target null when nothing took the drop).
+    TDragMode DragMode = dmManual;
+    TCursor DragCursor = crDrag;
+    void BeginDrag(bool immediate, int threshold = -1);
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DragDrop(TObject* source, int x, int y) { if (OnDragDrop) OnDragDrop(this, source, x, y); }
+    virtual void DoEndDrag(TObject* target, int x, int y) { if (OnEndDrag) OnEndDrag(this, target, x, y); }
+
     // The window procedure of every control; derived classes handle their
     // messages and pass the rest on with the inherited call.
     virtual void WndProc(TMessage& m);
@@ -220,6 +243,11 @@ public:
 using TControlFactory = std::function<TControl*(TComponent* owner)>;
 void RegisterControlClass(const std::string& className, TControlFactory factory);
 TControl* CreateControlOfClass(const std::string& className, TComponent* owner);
+
+// The drag engine's view of every control message (true: it took the
+// message), and its notice that a control is going away.
+bool DragMessageFilter(TControl* c, TMessage& m);
+void DragControlDestroyed(TControl* c);
 
 // Hands the exception being handled to the application's handler.
 void HandleControlException(TObject* sender);
