@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Buttons.h"
+#include "FormIcons.h"
 #include "StdCtrls.h"
 
 namespace vcl {
@@ -110,10 +112,25 @@ TForm::~TForm() {
         v.erase(std::remove(v.begin(), v.end(), this), v.end());
     }
     if (Application && Application->FMainForm == this) Application->FMainForm = nullptr;
+    delete FIcon;
+    FIcon = nullptr;
     DestroyHandle();
 }
 
+namespace {
+void LoadButtons(TWinControl& parent) {
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        TControl* c = parent.Controls(i);
+        if (auto* b = dynamic_cast<TBitBtn*>(c)) b->Loaded();
+        if (auto* w = dynamic_cast<TWinControl*>(c)) LoadButtons(*w);
+    }
+}
+} // namespace
+
+void TForm::Loaded() { LoadButtons(*this); }
+
 void TForm::AfterConstruction() {
+    Loaded();
     FCreated = true;
     if (OnCreate) OnCreate(this);
     if (FVisible) SetVisible(true);
@@ -172,7 +189,7 @@ void TForm::SetWindowState(TWindowState s) {
 }
 
 void TForm::SetVisible(bool v) {
-    bool was = FVisible && FHandle && IsWindowVisible(FHandle);
+    bool was = FVisible && FHandle && (IsWindowVisible(FHandle) || IconWindow());
     FVisible = v;
     if (!FCreated) return;   // shown by AfterConstruction when still wanted
     if (v) {
@@ -182,6 +199,7 @@ void TForm::SetVisible(bool v) {
         if (!was && OnShow) OnShow(this);
     } else if (FHandle) {
         ShowWindow(FHandle, SW_HIDE);
+        if (FIcon) FIcon->Hide();
         if (was && OnHide) OnHide(this);
     }
 }
@@ -293,6 +311,16 @@ void TForm::WndProc(TMessage& m) {
         return;
     case CM_RELEASE:
         delete this;
+        return;
+    case CM_PLACEICON:
+        PlaceIcon();
+        return;
+    case WM_SIZE:
+        if (IconWhenMinimized && (m.WParam == SIZE_MINIMIZED || FIcon)) PostMessageA(FHandle, CM_PLACEICON, 0, 0);
+        break;
+    case WM_SETTEXT:
+        DefaultHandler(m);
+        if (FIcon) FIcon->Refresh();
         return;
     case WM_ACTIVATE:
         if (LOWORD(m.WParam) != WA_INACTIVE) { if (OnActivate) OnActivate(this); }
@@ -514,6 +542,14 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
     switch (msg) {
     case WM_QUERYENDSESSION:
         return 1;
+    case WM_ACTIVATEAPP:
+        try {
+            if (wp) { if (app->OnActivate) app->OnActivate(app); }
+            else if (app->OnDeactivate) app->OnDeactivate(app);
+        } catch (...) {
+            app->HandleException(app);
+        }
+        return 0;
     case WM_CLOSE:
         if (app->FMainForm) app->FMainForm->Close();
         return 0;

@@ -28,14 +28,20 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
 // Messages of the layer itself.
 constexpr UINT CM_RELEASE = WM_APP + 0x3F01;
+constexpr UINT CM_PLACEICON = WM_APP + 0x3F03;
 
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
-    // Runs OnCreate once construction is complete; CreateForm calls it.
+    // Runs Loaded and then OnCreate once construction is complete;
+    // CreateForm calls it.
     virtual void AfterConstruction();
+    // The form and its controls have their designed places and sizes: a
+    // form or control that derives values from them does it here (each
+    // picture button of the form gets its own Loaded).
+    virtual void Loaded();
 
     TFormBorderStyle BorderStyle = bsSizeable;
     TBorderIcons BorderIcons = biSystemMenu | biMinimize | biMaximize;
@@ -63,6 +69,21 @@ public:
         return c;
     }
 
+    // A minimised form shows as an icon window of its own (its icon with
+    // its caption below) at the minimised position of its placement; the
+    // form's own window stays minimised and hidden meanwhile.
+    bool IconWhenMinimized = false;
+    // The icon window while the form is shown as one, else null.
+    HWND IconWindow() const;
+    // Shows the icon at the placement's minimised position when the form
+    // is minimised, hides it otherwise.
+    void PlaceIcon();
+    // A click on the icon (default: the system menu), a double click
+    // (default: restore), the icon dragged to P (the placement follows).
+    virtual void IconClick();
+    virtual void IconDblClick();
+    virtual void IconMoved(POINT p);
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
     TNotifyEvent OnShow;
@@ -81,6 +102,8 @@ protected:
     virtual void DoClose(TCloseAction& action);
 
 private:
+    friend class TFormIcon;
+    class TFormIcon* FIcon = nullptr;
     bool FModal = false;
     bool FCreated = false;
     TWindowState FWindowState = wsNormal;
@@ -97,6 +120,9 @@ public:
     HCURSOR Cursors(TCursor c) const;
     void SetCursors(TCursor c, HCURSOR h) { FCursors[c] = h; }
     TForm* ActiveForm() const;
+    // Kept for the focus tracking of the program; nothing here fires them yet.
+    TNotifyEvent OnActiveControlChange;
+    TNotifyEvent OnActiveFormChange;
 
 private:
     friend class TForm;
@@ -145,6 +171,18 @@ public:
     TMessageEvent OnMessage;
     TExceptionEvent OnException;
     std::function<void(bool& Done)> OnIdle;
+    // The program became the active one / another program did.
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    // Kept for the hint and help windows of the program; nothing here fires them yet.
+    std::function<bool(WORD Command, int Data, bool& CallHelp)> OnHelp;
+    TNotifyEvent OnHint;
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
+    std::function<void(std::string& HintStr, bool& CanShow)> OnShowHint;
+    std::string Hint;
+    TColor HintColor = 0x00C0FFFF;
+    int HintPause = 800;
     // Whether the exception box beeps.
     bool ExceptionBeep = true;
     std::string HelpFile;

@@ -1,5 +1,7 @@
 #include "StdCtrls.h"
 
+#include <algorithm>
+
 #include "Forms.h"
 
 namespace vcl {
@@ -127,12 +129,115 @@ void TLabel::WndProc(TMessage& m) {
     TGraphicControl::WndProc(m);
 }
 
+// ---- TRadioButton ------------------------------------------------------
+
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
+    FWinClassName = "BUTTON";
+    FWidth = 113;
+    FHeight = 17;
+}
+
+void TRadioButton::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.Style &= ~DWORD(0xF);
+    p.Style |= WS_TABSTOP | BS_RADIOBUTTON;
+}
+
+bool TRadioButton::Checked() {
+    if (FHandle) FChecked = SendMessageA(FHandle, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return FChecked;
+}
+
+void TRadioButton::SetChecked(bool v) {
+    FChecked = v;
+    if (FHandle) SendMessageA(FHandle, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Checking one button clears the others of its parent.
+    if (v && FParent)
+        for (int i = 0; i < FParent->ControlCount(); ++i)
+            if (auto* r = dynamic_cast<TRadioButton*>(FParent->Controls(i)); r && r != this && r->FChecked)
+                r->SetChecked(false);
+}
+
+void TRadioButton::CommandNotify(WORD code) {
+    if (code == BN_CLICKED) {
+        SetChecked(true);
+        Click();
+    }
+}
+
+// ---- TComboBox ---------------------------------------------------------
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), FItems(new TStringList()) {
+    FWinClassName = "COMBOBOX";
+    FColor = clWindow;
+    FWidth = 145;
+    FHeight = 21;
+    FItems->OnChange = [this](TObject*) { ItemsChanged(); };
+}
+
+TComboBox::~TComboBox() {
+    BeginDestroy();
+    DestroyHandle();
+    delete FItems;
+}
+
+void TComboBox::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.Style |= WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL |
+               (Style == csDropDownList ? CBS_DROPDOWNLIST : Style == csSimple ? CBS_SIMPLE : CBS_DROPDOWN);
+    // The drop-down list is part of the window's height.
+    p.Height = std::max(p.Height, 160);
+}
+
+void TComboBox::CreateHandleDone() {
+    std::string text = FCaption;
+    ItemsChanged();
+    if (!text.empty()) SetWindowTextA(FHandle, text.c_str());
+    TWinControl::CreateHandleDone();
+}
+
+void TComboBox::ItemsChanged() {
+    if (!FHandle) return;
+    FFilling = true;
+    std::string text = Caption();
+    SendMessageA(FHandle, CB_RESETCONTENT, 0, 0);
+    for (int i = 0; i < FItems->Count(); ++i)
+        SendMessageA(FHandle, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(FItems->Get(i).c_str()));
+    if (Style != csDropDownList) SetWindowTextA(FHandle, text.c_str());
+    FFilling = false;
+}
+
+void TComboBox::SetText(const std::string& s) {
+    FCaption = s;
+    if (FHandle) SetWindowTextA(FHandle, s.c_str());
+}
+
+int TComboBox::ItemIndex() { return FHandle ? int(SendMessageA(FHandle, CB_GETCURSEL, 0, 0)) : -1; }
+
+void TComboBox::SetItemIndex(int i) {
+    Handle();
+    SendMessageA(FHandle, CB_SETCURSEL, WPARAM(i), 0);
+}
+
+void TComboBox::CommandNotify(WORD code) {
+    if (FFilling) return;
+    if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) {
+        if (code == CBN_SELCHANGE) {
+            int i = ItemIndex();
+            if (i >= 0 && i < FItems->Count()) FCaption = FItems->Get(i);
+        }
+        if (OnChange) OnChange(this);
+    }
+}
+
 void RegisterStdControls() {
     RegisterControlClass("BUTTON", [](TComponent* o) -> TControl* { return new TButton(o); });
     RegisterControlClass("EDIT", [](TComponent* o) -> TControl* { return new TEdit(o); });
     RegisterControlClass("STATIC", [](TComponent* o) -> TControl* { return new TLabel(o); });
     RegisterControlClass("TLabel", [](TComponent* o) -> TControl* { return new TLabel(o); });
     RegisterControlClass("TCheckBox", [](TComponent* o) -> TControl* { return new TCheckBox(o); });
+    RegisterControlClass("COMBOBOX", [](TComponent* o) -> TControl* { return new TComboBox(o); });
+    RegisterControlClass("TRadioButton", [](TComponent* o) -> TControl* { return new TRadioButton(o); });
 }
 
 } // namespace vcl

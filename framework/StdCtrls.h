@@ -69,6 +69,46 @@ protected:
     void WndProc(TMessage& m) override;
 };
 
+class TRadioButton : public TWinControl {
+public:
+    explicit TRadioButton(TComponent* owner);
+    bool Checked();
+    void SetChecked(bool v);
+
+protected:
+    bool IsSystemClass() const override { return true; }
+    void CreateParams(TCreateParams& p) override;
+    void CommandNotify(WORD code) override;
+    bool FChecked = false;
+};
+
+enum TComboBoxStyle { csDropDown, csDropDownList, csSimple };
+
+// The system's combo box. Items is kept by the control and copied into the
+// window whenever it changes, so the list can be used before the window
+// exists (and read back after the user picked an entry).
+class TComboBox : public TWinControl {
+public:
+    explicit TComboBox(TComponent* owner);
+    ~TComboBox() override;
+    TComboBoxStyle Style = csDropDown;
+    TStringList& Items() { return *FItems; }
+    std::string Text() const { return Caption(); }
+    void SetText(const std::string& s);
+    int ItemIndex();
+    void SetItemIndex(int i);
+    TNotifyEvent OnChange;
+
+protected:
+    bool IsSystemClass() const override { return true; }
+    void CreateParams(TCreateParams& p) override;
+    void CreateHandleDone() override;
+    void CommandNotify(WORD code) override;
+    void ItemsChanged();
+    TStringList* FItems;
+    bool FFilling = false;
+};
+
 void RegisterStdControls();
 
 } // namespace vcl

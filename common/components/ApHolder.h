@@ -1,0 +1,46 @@
+// A component that carries the application object's properties and events
+// and hands them to the application when it is loaded; the form that holds
+// it becomes the application's event hub. Freeing it takes them back.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "Forms.h"
+
+namespace quorvex {
+
+class TAppHolder : public vcl::TComponent {
+public:
+    explicit TAppHolder(vcl::TComponent* owner);
+    ~TAppHolder() override;
+
+    std::string HelpFile;
+    std::string Hint;
+    vcl::TColor HintColor = 0x00C0FFFF;
+    int HintPause = 800;
+    std::string Title;
+
+    vcl::TNotifyEvent OnActivate;
+    vcl::TNotifyEvent OnDeactivate;
+    vcl::TExceptionEvent OnException;
+    std::function<bool(WORD command, int data, bool& callHelp)> OnHelp;
+    vcl::TNotifyEvent OnHint;
+    std::function<void(bool& done)> OnIdle;
+    vcl::TMessageEvent OnMessage;
+    vcl::TNotifyEvent OnMinimize;
+    vcl::TNotifyEvent OnRestore;
+    std::function<void(std::string& hintStr, bool& canShow)> OnShowHint;
+    vcl::TWindowHook OnWndProc;
+    vcl::TNotifyEvent OnActiveControlChange;
+    vcl::TNotifyEvent OnActiveFormChange;
+
+    bool Designing = false;
+    // Hands the properties and events to the application and the screen.
+    void Loaded();
+
+private:
+    bool FLoaded = false;
+    bool FHooked = false;
+};
+
+} // namespace quorvex

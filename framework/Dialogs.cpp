@@ -1,0 +1,158 @@
+#include "Dialogs.h"
+
+#include <algorithm>
+
+namespace vcl {
+
+bool MsgDlgGlyphs = true;
+int MsgDlgButtonHeight = 27;
+std::function<void(TMessageForm& dialog)> OnMessageDialogShow;
+
+namespace {
+
+const char* const kCaptions[] = {"Warning", "Error", "Information", "Confirm", ""};
+const TBitBtnKind kKinds[] = {bkYes, bkNo, bkOK, bkCancel, bkAbort, bkRetry, bkIgnore, bkAll, bkHelp};
+const char* const kButtonCaptions[] = {"&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All", "&Help"};
+
+constexpr int kButtonWidth = 75;
+constexpr int kButtonGap = 8;
+constexpr int kMargin = 12;
+constexpr int kMaxTextWidth = 420;
+
+HICON TypeIcon(TMsgDlgType t) {
+    switch (t) {
+    case mtWarning: return LoadIconA(nullptr, IDI_EXCLAMATION);
+    case mtError: return LoadIconA(nullptr, IDI_HAND);
+    case mtInformation: return LoadIconA(nullptr, IDI_ASTERISK);
+    case mtConfirmation: return LoadIconA(nullptr, IDI_QUESTION);
+    default: return nullptr;
+    }
+}
+
+SIZE MeasureText(TFont& font, const std::string& text) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.Handle());
+    std::wstring w = Utf8ToWide(text);
+    RECT r{0, 0, kMaxTextWidth, 0};
+    DrawTextW(dc, w.c_str(), int(w.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+} // namespace
+
+TMessageForm::TMessageForm(TComponent* owner, const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
+                           int helpCtx)
+    : TForm(owner), FType(type), FHelpCtx(helpCtx) {
+    FWinClassName = "TMessageForm";
+    BorderStyle = bsDialog;
+    BorderIcons = biSystemMenu;
+    Position = poScreenCenter;
+    KeyPreview = true;
+    FCaption = type == mtCustom && Application ? Application->Title() : kCaptions[type];
+    FIcon = TypeIcon(type);
+    if (buttons == 0) buttons = mbOKOnly;
+
+    const SIZE text = MeasureText(FFont, msg);
+    const int iconW = FIcon ? 32 + kMargin : 0;
+    FMessage = new TLabel(this);
+    FMessage->WordWrap = true;
+    FMessage->Font().Assign(FFont);
+    FMessage->SetCaption(msg);
+    const int textTop = kMargin + (FIcon && text.cy < 32 ? (32 - text.cy) / 2 : 0);
+    FMessage->SetBounds(kMargin + iconW, textTop, text.cx + 2, text.cy);
+    FMessage->SetParent(this);
+
+    int count = 0;
+    for (int b = mbYes; b <= mbHelp; ++b)
+        if (buttons & MsgButton(TMsgDlgBtn(b))) ++count;
+    const int rowWidth = count * kButtonWidth + (count - 1) * kButtonGap;
+    const int bodyHeight = std::max(FIcon ? 32 : 0, int(text.cy));
+    const int clientW = std::max(int(kMargin + iconW + text.cx + 2 + kMargin), rowWidth + 2 * kMargin);
+    const int buttonTop = kMargin + bodyHeight + kMargin + 4;
+    const int clientH = buttonTop + MsgDlgButtonHeight + kMargin;
+
+    int x = (clientW - rowWidth) / 2;
+    for (int b = mbYes; b <= mbHelp; ++b) {
+        if (!(buttons & MsgButton(TMsgDlgBtn(b)))) continue;
+        auto* btn = new TBitBtn(this);
+        btn->Name = std::string(kButtonCaptions[b]);
+        btn->SetCaption(kButtonCaptions[b]);
+        btn->SetKind(kKinds[b]);
+        btn->Font().Assign(FFont);
+        if (!MsgDlgGlyphs) btn->Glyph.Release();
+        btn->SetControlID(b == mbOK ? IDOK : b == mbCancel ? IDCANCEL : 100 + b);
+        btn->SetBounds(x, buttonTop, kButtonWidth, MsgDlgButtonHeight);
+        btn->SetParent(this);
+        if (b == mbHelp) btn->OnClick = Method(this, &TMessageForm::HelpBtnClick);
+        FButtons[b] = btn;
+        x += kButtonWidth + kButtonGap;
+    }
+    FDefault = FButtons[mbOK] ? FButtons[mbOK] : FButtons[mbYes];
+    if (!FDefault)
+        for (TBitBtn* b : FButtons)
+            if (b && b != FButtons[mbHelp]) { FDefault = b; break; }
+    if (FDefault) FDefault->SetDefault(true);
+
+    TCreateParams p;
+    CreateParams(p);
+    RECT wr{0, 0, clientW, clientH};
+    AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
+    FWidth = wr.right - wr.left;
+    FHeight = wr.bottom - wr.top;
+
+    OnShow = [this](TObject*) {
+        if (FDefault && FDefault->HandleAllocated()) ::SetFocus(FDefault->Handle());
+        if (OnMessageDialogShow) OnMessageDialogShow(*this);
+    };
+}
+
+void TMessageForm::HelpBtnClick(TObject*) {
+    if (Application && !Application->HelpFile.empty())
+        WinHelpA(Handle(), Application->HelpFile.c_str(), HELP_CONTEXT, ULONG_PTR(FHelpCtx));
+}
+
+void TMessageForm::Paint(TCanvas& canvas) {
+    if (FIcon) DrawIconEx(canvas.Handle(), kMargin, kMargin, FIcon, 32, 32, 0, nullptr, DI_NORMAL);
+}
+
+void TMessageForm::WndProc(TMessage& m) {
+    if (m.Msg == WM_COMMAND && !m.LParam && HIWORD(m.WParam) == BN_CLICKED) {
+        // Enter presses the default button, Esc the Cancel button (or
+        // closes with mrCancel when there is none).
+        if (LOWORD(m.WParam) == IDOK && FDefault) {
+            FDefault->Perform(BM_CLICK);
+            m.Result = 0;
+            return;
+        }
+        if (LOWORD(m.WParam) == IDCANCEL && !FButtons[mbCancel]) {
+            ModalResult = mrCancel;
+            m.Result = 0;
+            return;
+        }
+    }
+    TForm::WndProc(m);
+}
+
+TMessageForm* CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) {
+    auto* f = new TMessageForm(Application, msg, type, buttons, helpCtx);
+    f->AfterConstruction();
+    return f;
+}
+
+int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) {
+    TMessageForm* f = CreateMessageDialog(msg, type, buttons, helpCtx);
+    try {
+        int r = f->ShowModal();
+        delete f;
+        return r;
+    } catch (...) {
+        delete f;
+        throw;
+    }
+}
+
+void ShowMessage(const std::string& msg) { MessageDlg(msg, mtCustom, mbOKOnly, 0); }
+
+} // namespace vcl

@@ -1,0 +1,281 @@
+#include "FormIcons.h"
+
+#include <algorithm>
+
+#include "Forms.h"
+
+namespace vcl {
+
+namespace {
+
+constexpr int kIconSize = 32;
+constexpr int kGap = 2;
+constexpr int kMaxLines = 3;
+constexpr UINT_PTR kClickTimer = 1;
+const char* const kClassName = "TFormIcon";
+
+HFONT IconTitleFont() {
+    static HFONT font = [] {
+        LOGFONTA lf{};
+        if (!SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof lf, &lf, 0)) {
+            lf.lfHeight = -11;
+            lstrcpyA(lf.lfFaceName, "MS Sans Serif");
+        }
+        return CreateFontIndirectA(&lf);
+    }();
+    return font;
+}
+
+HICON FormIconHandle(HWND form) {
+    HICON i = reinterpret_cast<HICON>(SendMessageA(form, WM_GETICON, ICON_BIG, 0));
+    if (!i) i = reinterpret_cast<HICON>(GetClassLongPtrA(form, GCLP_HICON));
+    if (!i) i = LoadIconA(nullptr, IDI_APPLICATION);
+    return i;
+}
+
+void RegisterIconClass() {
+    static bool done = false;
+    if (done) return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = kClassName;
+    RegisterClassExA(&wc);
+    done = true;
+}
+
+} // namespace
+
+TFormIcon::TFormIcon(TForm* form) : FForm(form) {
+    RegisterIconClass();
+    HWND owner = Application ? Application->Handle() : nullptr;
+    FHandle = CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, "", WS_POPUP | WS_CLIPSIBLINGS, 0, 0, CellWidth,
+                              kIconSize, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!FHandle) throw EOutOfResources("Cannot create an icon window");
+    SetWindowLongPtrA(FHandle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(FHandle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TFormIcon::WndProc));
+    Refresh();
+}
+
+TFormIcon::~TFormIcon() {
+    if (FHandle) {
+        SetWindowLongPtrA(FHandle, GWLP_USERDATA, 0);
+        DestroyWindow(FHandle);
+    }
+}
+
+void TFormIcon::Refresh() {
+    HWND f = FForm->HandleAllocated() ? FForm->Handle() : nullptr;
+    std::string caption = f ? FForm->Caption() : std::string();
+    FCaption = Utf8ToWide(caption);
+    Layout();
+    InvalidateRect(FHandle, nullptr, FALSE);
+}
+
+void TFormIcon::Layout() {
+    HDC dc = GetDC(FHandle);
+    HGDIOBJ old = SelectObject(dc, IconTitleFont());
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    RECT r{0, 0, CellWidth - 4, 0};
+    if (!FCaption.empty()) DrawTextW(dc, FCaption.c_str(), int(FCaption.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL);
+    SelectObject(dc, old);
+    ReleaseDC(FHandle, dc);
+    FTextHeight = FCaption.empty() ? 0 : std::min<int>(r.bottom - r.top, kMaxLines * tm.tmHeight) + 2;
+    RECT wr;
+    GetWindowRect(FHandle, &wr);
+    SetWindowPos(FHandle, nullptr, 0, 0, CellWidth, kIconSize + kGap + FTextHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+POINT TFormIcon::Position() const {
+    RECT r;
+    GetWindowRect(FHandle, &r);
+    return POINT{r.left + (CellWidth - kIconSize) / 2, r.top};
+}
+
+void TFormIcon::ShowAt(POINT p) {
+    Refresh();
+    SetWindowPos(FHandle, HWND_BOTTOM, p.x - (CellWidth - kIconSize) / 2, p.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void TFormIcon::Hide() {
+    KillTimer(FHandle, kClickTimer);
+    if (GetCapture() == FHandle) ReleaseCapture();
+    FDragging = false;
+    ShowWindow(FHandle, SW_HIDE);
+}
+
+void TFormIcon::Paint(HDC target) {
+    RECT cr;
+    GetClientRect(FHandle, &cr);
+    // Drawn off screen first, so the icon never flickers.
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP bmp = CreateCompatibleBitmap(target, cr.right, cr.bottom);
+    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    FillRect(dc, &cr, GetSysColorBrush(COLOR_BACKGROUND));
+    DrawIconEx(dc, (CellWidth - kIconSize) / 2, 0, FormIconHandle(FForm->Handle()), kIconSize, kIconSize, 0, nullptr,
+               DI_NORMAL);
+    if (!FCaption.empty()) {
+        HGDIOBJ oldFont = SelectObject(dc, IconTitleFont());
+        RECT tr{0, 0, CellWidth - 4, 0};
+        DrawTextW(dc, FCaption.c_str(), int(FCaption.size()), &tr, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL);
+        int tw = std::min<int>(tr.right - tr.left, CellWidth - 4);
+        RECT box{(CellWidth - tw) / 2 - 1, kIconSize + kGap, (CellWidth + tw) / 2 + 1, kIconSize + kGap + FTextHeight};
+        if (FSelected) FillRect(dc, &box, GetSysColorBrush(COLOR_ACTIVECAPTION));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(FSelected ? COLOR_CAPTIONTEXT : COLOR_WINDOW));
+        RECT text{2, kIconSize + kGap + 1, CellWidth - 2, kIconSize + kGap + FTextHeight};
+        DrawTextW(dc, FCaption.c_str(), int(FCaption.size()), &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS);
+        SelectObject(dc, oldFont);
+    }
+    BitBlt(target, 0, 0, cr.right, cr.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, oldBmp);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+}
+
+void TFormIcon::PopupSystemMenu() {
+    HWND form = FForm->Handle();
+    HMENU menu = GetSystemMenu(form, FALSE);
+    if (!menu) return;
+    const LONG style = GetWindowLongA(form, GWL_STYLE);
+    EnableMenuItem(menu, SC_RESTORE, MF_BYCOMMAND | MF_ENABLED);
+    EnableMenuItem(menu, SC_MOVE, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(menu, SC_SIZE, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(menu, SC_MINIMIZE, MF_BYCOMMAND | MF_GRAYED);
+    EnableMenuItem(menu, SC_MAXIMIZE, MF_BYCOMMAND | ((style & WS_MAXIMIZEBOX) ? MF_ENABLED : MF_GRAYED));
+    FSelected = true;
+    InvalidateRect(FHandle, nullptr, FALSE);
+    RECT r;
+    GetWindowRect(FHandle, &r);
+    SetForegroundWindow(FHandle);
+    UINT cmd = UINT(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON,
+                                   r.left, r.top, 0, FHandle, nullptr));
+    FSelected = false;
+    if (IsWindow(FHandle)) InvalidateRect(FHandle, nullptr, FALSE);
+    if (cmd) PostMessageA(form, WM_SYSCOMMAND, cmd, 0);
+}
+
+LRESULT CALLBACK TFormIcon::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* icon = reinterpret_cast<TFormIcon*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!icon) return DefWindowProcA(h, msg, wp, lp);
+    try {
+        return icon->Handle(msg, wp, lp);
+    } catch (...) {
+        HandleControlException(icon->FForm);
+        return 0;
+    }
+}
+
+LRESULT TFormIcon::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(FHandle, &ps);
+        Paint(dc);
+        EndPaint(FHandle, &ps);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wp));
+        return 0;
+    case WM_LBUTTONDOWN:
+        KillTimer(FHandle, kClickTimer);
+        FDragging = true;
+        FMoved = false;
+        FGrab = POINT{short(LOWORD(lp)), short(HIWORD(lp))};
+        FDown = FGrab;
+        ClientToScreen(FHandle, &FDown);
+        SetCapture(FHandle);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (FDragging) {
+            POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
+            ClientToScreen(FHandle, &p);
+            if (!FMoved && std::abs(p.x - FDown.x) <= GetSystemMetrics(SM_CXDRAG) &&
+                std::abs(p.y - FDown.y) <= GetSystemMetrics(SM_CYDRAG))
+                return 0;
+            FMoved = true;
+            SetWindowPos(FHandle, nullptr, p.x - FGrab.x, p.y - FGrab.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (FDragging) {
+            FDragging = false;
+            if (GetCapture() == FHandle) ReleaseCapture();
+            if (FMoved) FForm->IconMoved(Position());
+            else SetTimer(FHandle, kClickTimer, GetDoubleClickTime(), nullptr);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        FDragging = false;
+        return 0;
+    case WM_TIMER:
+        if (wp == kClickTimer) {
+            KillTimer(FHandle, kClickTimer);
+            FForm->IconClick();
+        }
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        KillTimer(FHandle, kClickTimer);
+        FForm->IconDblClick();
+        return 0;
+    case WM_RBUTTONUP:
+        FForm->IconClick();
+        return 0;
+    default:
+        return DefWindowProcA(FHandle, msg, wp, lp);
+    }
+}
+
+// ---- the form's side -----------------------------------------------------
+
+HWND TForm::IconWindow() const {
+    return FIcon && IsWindowVisible(FIcon->Handle()) ? FIcon->Handle() : nullptr;
+}
+
+void TForm::PlaceIcon() {
+    if (!IconWhenMinimized || !FHandle) return;
+    if (IsIconic(FHandle) && FVisible) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        GetWindowPlacement(FHandle, &wp);
+        if (!FIcon) FIcon = new TFormIcon(this);
+        // The system's caption strip gives way to the icon.
+        if (IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_HIDE);
+        FIcon->ShowAt(wp.ptMinPosition);
+    } else if (FIcon) {
+        FIcon->Hide();
+    }
+}
+
+void TForm::IconClick() {
+    if (FIcon) FIcon->PopupSystemMenu();
+}
+
+void TForm::IconDblClick() {
+    if (!FHandle) return;
+    ShowWindow(FHandle, SW_RESTORE);
+    SetForegroundWindow(FHandle);
+}
+
+void TForm::IconMoved(POINT p) {
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    GetWindowPlacement(FHandle, &wp);
+    wp.ptMinPosition = p;
+    wp.flags = WPF_SETMINPOSITION;
+    wp.showCmd = SW_HIDE;
+    SetWindowPlacement(FHandle, &wp);
+}
+
+} // namespace vcl
