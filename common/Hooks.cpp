@@ -155,6 +155,16 @@ bool LoadHookLibrary(const std::string& folder) {
 
 void DoneHooks() {
     HMODULE lib = HookLibrary;
+    if (lib) {
+        // Nothing of the library may stay installed once it is freed; what
+        // this process did not start is left alone by the library itself.
+        STOPTASKMONITOR();
+        UNHOOKWNDHOOK();
+        STOPMOUSEMONITOR();
+        STOPKEYBOARDHOOK();
+        RELEASEDESKTOPHOOK();
+        STOPFILEMONITOR();
+    }
     Unbind();
     HookLibrary = nullptr;
     HooksAvailable = false;

@@ -35,6 +35,7 @@ struct TSentinelState {
     HHOOK MouseHook;
     HHOOK KeyboardHook;
     DWORD DesktopProcess;  // the process that subclassed the desktop window
+    DWORD HookProcess;     // the process that installed the hooks
     LONG ScreenWidth;
     LONG ScreenHeight;
     LONG YTop;
@@ -49,7 +50,7 @@ struct TSentinelState {
 
 // Initialised data, so that the linker keeps it in the shared section.
 __attribute__((section(".shr"), shared)) TSentinelState State = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0,
     640, 480, 0, 448, 0, 0, 0, 1, 0, 0};
 
 // Process-local.
@@ -59,6 +60,8 @@ WNDPROC OldDesktopProc = nullptr;
 // which is not told the window.
 DWORD SysCmdThread = 0;
 HWND SysCmdWnd = nullptr;
+// The window of this process last reported minimised while still active.
+HWND ReportedMinimized = nullptr;
 
 constexpr UINT kAnswerTimeout = 250;   // ms a hot-key receiver may take
 constexpr WPARAM kCaptionDrag = SC_MOVE | HTCAPTION;
@@ -190,11 +193,24 @@ LRESULT CALLBACK CallWndHookProc(int code, WPARAM wp, LPARAM lp) {
         } else if (m->message == WM_SYSCOMMAND) {
             SysCmdThread = GetCurrentThreadId();
             SysCmdWnd = m->hwnd;
+        } else if (m->message == WM_SIZE && State.CallbackWnd) {
+            // Where minimising leaves the window active (Wine), it is
+            // reported as minimised at once; its later deactivation then
+            // gives no second report.
+            if (m->wParam == SIZE_MINIMIZED) {
+                if (GetActiveWindow() == m->hwnd && !(GetWindowLongPtrA(m->hwnd, GWL_STYLE) & WS_CHILD)) {
+                    ReportedMinimized = m->hwnd;
+                    Post(State.CallbackWnd, WM_HOOKWNDMINIMIZED, WPARAM(m->hwnd), 0);
+                }
+            } else if (ReportedMinimized == m->hwnd) {
+                ReportedMinimized = nullptr;
+            }
         } else if (m->message == WM_ACTIVATE && State.CallbackWnd) {
             WORD state = LOWORD(m->wParam);
-            if (state == WA_INACTIVE && HIWORD(m->wParam))
-                Post(State.CallbackWnd, WM_HOOKWNDMINIMIZED, WPARAM(m->hwnd), 0);
-            else if (state == WA_ACTIVE || state == WA_CLICKACTIVE)
+            if (state == WA_INACTIVE && HIWORD(m->wParam)) {
+                if (ReportedMinimized == m->hwnd) ReportedMinimized = nullptr;
+                else Post(State.CallbackWnd, WM_HOOKWNDMINIMIZED, WPARAM(m->hwnd), 0);
+            } else if (state == WA_ACTIVE || state == WA_CLICKACTIVE)
                 Post(State.CallbackWnd, WM_HOOKWNDACTIVATED, WPARAM(m->hwnd), 1);
         }
     }
@@ -252,12 +268,19 @@ LRESULT CALLBACK DesktopWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return old ? CallWindowProcA(old, h, msg, wp, lp) : DefWindowProcA(h, msg, wp, lp);
 }
 
+// Only the process that installed a hook removes it: a second copy of the
+// shell that loads and frees the library leaves the running one's alone.
 void Unhook(HHOOK& h) {
+    if (State.HookProcess != GetCurrentProcessId()) return;
     HHOOK old = reinterpret_cast<HHOOK>(InterlockedExchangePointer(reinterpret_cast<PVOID*>(&h), nullptr));
     if (old) UnhookWindowsHookEx(old);
 }
 
-HHOOK Hook(int type, HOOKPROC proc) { return SetWindowsHookExA(type, proc, Instance, 0); }
+HHOOK Hook(int type, HOOKPROC proc) {
+    HHOOK h = SetWindowsHookExA(type, proc, Instance, 0);
+    if (h) State.HookProcess = GetCurrentProcessId();
+    return h;
+}
 
 // ---- File monitor -----------------------------------------------------------
 // One worker thread in the shell's process waits on one overlapped
@@ -505,43 +528,43 @@ bool Request(TRequestKind kind, const char* path) {
 
 extern "C" {
 
-__declspec(dllexport) void STOPTASKMONITOR() { Unhook(State.TaskHook); }
+void STOPTASKMONITOR() { Unhook(State.TaskHook); }
 
-__declspec(dllexport) void STARTTASKMONITOR() {
+void STARTTASKMONITOR() {
     STOPTASKMONITOR();
     State.TaskHook = Hook(WH_CBT, TaskHookProc);
 }
 
-__declspec(dllexport) void UNHOOKWNDHOOK() {
+void UNHOOKWNDHOOK() {
     Unhook(State.CallWndHook);
     Unhook(State.SysCmdHook);
 }
 
-__declspec(dllexport) void SETWNDHOOK() {
+void SETWNDHOOK() {
     UNHOOKWNDHOOK();
     State.CallWndHook = Hook(WH_CALLWNDPROC, CallWndHookProc);
     if (State.CallWndHook) State.SysCmdHook = Hook(WH_CBT, SysCmdHookProc);
 }
 
-__declspec(dllexport) void SETYLIMIT(int top, int bottom) {
+void SETYLIMIT(int top, int bottom) {
     State.YTop = top;
     State.YBottom = bottom;
 }
 
-__declspec(dllexport) void STOPMOUSEMONITOR() { Unhook(State.MouseHook); }
+void STOPMOUSEMONITOR() { Unhook(State.MouseHook); }
 
-__declspec(dllexport) void STARTMOUSEMONITOR() {
+void STARTMOUSEMONITOR() {
     STOPMOUSEMONITOR();
     State.MouseHook = Hook(WH_MOUSE, MouseHookProc);
 }
 
-__declspec(dllexport) void ENABLEMOUSEMONITOR() { State.MouseMonitorOn = 1; }
-__declspec(dllexport) void DISABLEMOUSEMONITOR() { State.MouseMonitorOn = 0; }
-__declspec(dllexport) void SETCALLBACKWND(HWND wnd) { State.CallbackWnd = wnd; }
-__declspec(dllexport) void SETMAXENABLED(BOOL value) { State.MaxEnabled = value ? 1 : 0; }
-__declspec(dllexport) void SETRCLOSEENABLED(BOOL value) { State.RCloseEnabled = value ? 1 : 0; }
+void ENABLEMOUSEMONITOR() { State.MouseMonitorOn = 1; }
+void DISABLEMOUSEMONITOR() { State.MouseMonitorOn = 0; }
+void SETCALLBACKWND(HWND wnd) { State.CallbackWnd = wnd; }
+void SETMAXENABLED(BOOL value) { State.MaxEnabled = value ? 1 : 0; }
+void SETRCLOSEENABLED(BOOL value) { State.RCloseEnabled = value ? 1 : 0; }
 
-__declspec(dllexport) void RELEASEDESKTOPHOOK() {
+void RELEASEDESKTOPHOOK() {
     // Only the process that subclassed the desktop window can put its
     // procedure back.
     if (!OldDesktopProc || State.DesktopProcess != GetCurrentProcessId()) return;
@@ -554,7 +577,7 @@ __declspec(dllexport) void RELEASEDESKTOPHOOK() {
 
 // The desktop is the shell window (GetShellWindow), which must be a window
 // of the calling process; otherwise nothing is subclassed.
-__declspec(dllexport) void SETDESKTOPHOOK(HWND wnd) {
+void SETDESKTOPHOOK(HWND wnd) {
     RELEASEDESKTOPHOOK();
     State.DesktopWnd = wnd;
     HWND desk = GetShellWindow();
@@ -567,21 +590,21 @@ __declspec(dllexport) void SETDESKTOPHOOK(HWND wnd) {
     State.DesktopProcess = pid;
 }
 
-__declspec(dllexport) void STOPKEYBOARDHOOK() { Unhook(State.KeyboardHook); }
+void STOPKEYBOARDHOOK() { Unhook(State.KeyboardHook); }
 
-__declspec(dllexport) void STARTKEYBOARDHOOK(HWND wnd) {
+void STARTKEYBOARDHOOK(HWND wnd) {
     STOPKEYBOARDHOOK();
     State.KeyboardWnd = wnd;
     State.KeyboardHook = Hook(WH_KEYBOARD, KeyboardHookProc);
 }
 
-__declspec(dllexport) void SETRBUTTONUPCLOSE(BOOL value) { State.RCloseOnButtonUp = value ? 1 : 0; }
-__declspec(dllexport) BOOL ISHOTKEY(WPARAM key, LPARAM keyData) { return HotKey(key, keyData); }
-__declspec(dllexport) void SETWIN95KEYENABLED(BOOL value) { State.Win95KeyOn = value ? 1 : 0; }
+void SETRBUTTONUPCLOSE(BOOL value) { State.RCloseOnButtonUp = value ? 1 : 0; }
+BOOL ISHOTKEY(WPARAM key, LPARAM keyData) { return HotKey(key, keyData); }
+void SETWIN95KEYENABLED(BOOL value) { State.Win95KeyOn = value ? 1 : 0; }
 
-__declspec(dllexport) void STOPFILEMONITOR() {
+void STOPFILEMONITOR() {
+    if (!FileThread) return;   // not running in this process
     State.FileWnd = nullptr;
-    if (!FileThread) return;
     InterlockedExchange(&StopRequested, 1);
     SetEvent(WakeEvent);
     WaitForSingleObject(FileThread, INFINITE);
@@ -602,7 +625,7 @@ __declspec(dllexport) void STOPFILEMONITOR() {
     }
 }
 
-__declspec(dllexport) BOOL STARTFILEMONITOR(HWND wnd) {
+BOOL STARTFILEMONITOR(HWND wnd) {
     STOPFILEMONITOR();
     if (!wnd) return FALSE;
     StopRequested = 0;
@@ -619,7 +642,7 @@ __declspec(dllexport) BOOL STARTFILEMONITOR(HWND wnd) {
     return TRUE;
 }
 
-__declspec(dllexport) BOOL WATCHFOLDER(const char* path) {
+BOOL WATCHFOLDER(const char* path) {
     if (!FileThread) return FALSE;
     WCHAR p[MAX_PATH + 1];
     if (!NormalPath(path, p) || IsExcludedDrive(p)) return FALSE;
@@ -628,7 +651,7 @@ __declspec(dllexport) BOOL WATCHFOLDER(const char* path) {
     return Request(rqAdd, path);
 }
 
-__declspec(dllexport) void UNWATCHFOLDER(const char* path) {
+void UNWATCHFOLDER(const char* path) {
     if (FileThread) Request(rqRemove, path);
 }
 

@@ -40,6 +40,10 @@ LRESULT CALLBACK ProbeWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
         Count(h, msg * 0x10000u + UINT(wp & 0xFFFF));
         break;
+    case WM_ACTIVATE:
+        // 0x60000 + state, plus 0x100 when minimised
+        Count(h, 0x60000u + LOWORD(wp) + (HIWORD(wp) ? 0x100u : 0u));
+        break;
     case WM_ENTERSIZEMOVE:
     case WM_CLOSE:
         Count(h, msg);

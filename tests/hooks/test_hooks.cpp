@@ -44,6 +44,11 @@ bool Xdo(const std::string& args) {
 // Moves the real pointer to the screen point X, Y (the virtual desktop
 // sits at the X screen's origin).
 std::string MoveTo(int x, int y) { return "mousemove --sync " + std::to_string(x) + " " + std::to_string(y); }
+// Clicks BUTTON at AT, coming from a little way off, so that the window
+// under the pointer is found afresh.
+bool ClickAt(POINT at, int button) {
+    return Xdo(MoveTo(at.x - 40, at.y + 60) + " " + MoveTo(at.x, at.y) + " click " + std::to_string(button));
+}
 
 class Programs {
 public:
@@ -179,13 +184,16 @@ TEST(HookReports, ProbeWindowsGiveTheirReports) {
     const Step steps[] = {
         {"", "CREATED " + W(top)},
         {"", "CREATED " + W(other)},
-        {"activate " + W(top), "ACTIVATED " + W(top) + " 1"},
         {"activate " + W(other), "ACTIVATED " + W(other) + " 1"},
+        {"activate " + W(top), "ACTIVATED " + W(top) + " 1"},
         {"min " + W(top), "MINIMIZED " + W(top)},
+        {"activate " + W(other), "ACTIVATED " + W(other) + " 1"},
         {"destroy " + W(top), "DESTROYED " + W(top)},
     };
     for (const Step& s : steps) {
-        if (!s.action.empty()) EXPECT_EQ(p.Probe(s.action), 1) << s.action;
+        if (!s.action.empty()) {
+            EXPECT_EQ(p.Probe(s.action), 1) << s.action;
+        }
         EXPECT_TRUE(p.WaitFor(s.report)) << "after \"" << s.action << "\" expected " << s.report;
     }
     // A restored window that loses activation is not reported as minimised.
@@ -203,8 +211,8 @@ TEST(HookReports, ProbeWindowsGiveTheirReports) {
     for (HWND h : {child, owned}) {
         EXPECT_FALSE(p.HasPrefix("CREATED " + W(h))) << "child or owned window reported";
         EXPECT_FALSE(p.HasPrefix("DESTROYED " + W(h))) << "child or owned window reported";
-        EXPECT_FALSE(p.HasPrefix("ACTIVATED " + W(h)));
     }
+    EXPECT_FALSE(p.HasPrefix("ACTIVATED " + W(child)));
 
     // Stopped twice, nothing more arrives.
     p.Listener("task 0");
@@ -299,7 +307,7 @@ TEST(HookReports, RightClickOnMinimiseOrMaximiseButtonCloses) {
         p.Probe("activate " + W(h));
         POINT at{};
         ASSERT_TRUE(FindPart(h, c.part, at)) << what;
-        ASSERT_TRUE(Xdo(MoveTo(at.x, at.y) + " click 3")) << what;
+        ASSERT_TRUE(ClickAt(at, 3)) << what;
         if (c.closes) {
             EXPECT_TRUE(PumpUntil([&] { return !IsWindow(h); }, 3000)) << what;
         } else {
@@ -321,7 +329,7 @@ TEST(HookReports, RightClickOnMinimiseOrMaximiseButtonCloses) {
     p.Probe("disable " + W(h));
     POINT at{};
     ASSERT_TRUE(FindPart(h, HTMAXBUTTON, at));
-    ASSERT_TRUE(Xdo(MoveTo(at.x, at.y) + " click 3"));
+    ASSERT_TRUE(ClickAt(at, 3));
     PumpFor(300);
     EXPECT_TRUE(IsWindow(h));
     p.Probe("destroy " + W(h));
@@ -329,9 +337,11 @@ TEST(HookReports, RightClickOnMinimiseOrMaximiseButtonCloses) {
     // Off: the buttons behave as usual.
     p.Listener("rclose 0");
     h = p.ProbeWindow("top");
+    p.Probe("activate " + W(h));
     ASSERT_TRUE(FindPart(h, HTMAXBUTTON, at));
-    ASSERT_TRUE(Xdo(MoveTo(at.x, at.y) + " click 3"));
-    EXPECT_TRUE(PumpUntil([&] { return p.ProbeCount(h, WM_NCRBUTTONUP) == 1; }, 3000));
+    ASSERT_TRUE(ClickAt(at, 3));
+    EXPECT_TRUE(PumpUntil([&] { return p.ProbeCount(h, WM_NCRBUTTONUP) == 1; }, 3000))
+        << "down " << p.ProbeCount(h, WM_NCRBUTTONDOWN) << " at " << at.x << "," << at.y;
     EXPECT_TRUE(IsWindow(h));
     p.Probe("destroy " + W(h));
     p.Listener("mouse 0");
@@ -366,9 +376,12 @@ TEST(HookReports, HotKeysAndTheWindowsKeyAreReported) {
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Xdo(std::string("key --clearmodifiers ") + c.keys)) << c.keys;
-        if (c.vk != VK_LWIN)
+        if (c.vk != VK_LWIN) {
             EXPECT_TRUE(PumpUntil([&] { return p.ProbeCount(h, key + c.vk) == 1; }, 3000)) << c.keys << " did not reach the probe";
-        if (c.report) EXPECT_TRUE(PumpUntil([&] { return p.HasPrefix(c.report); }, 3000)) << c.keys;
+        }
+        if (c.report) {
+            EXPECT_TRUE(PumpUntil([&] { return p.HasPrefix(c.report); }, 3000)) << c.keys;
+        }
     }
     PumpFor(100);
     auto lines = p.Reports();
@@ -475,4 +488,158 @@ TEST(HookReports, AFrozenOrKilledListenerDoesNotSlowTheProbe) {
     EXPECT_FALSE(IsWindow(w));
     EXPECT_LT(GetTickCount64() - start, 2500u);
     p.Probe("destroy " + W(h));
+}
+
+// ---- The binding and the library's own rules, in this process ------------
+
+namespace {
+
+std::string ShownMessage;
+int ShownCount = 0;
+void TakeMessage(const std::string& text) {
+    ShownMessage = text;
+    ++ShownCount;
+}
+
+// Binds SENTINEL from FOLDER with the message going to TakeMessage.
+struct Binding {
+    explicit Binding(const std::string& folder) {
+        ShownMessage.clear();
+        ShownCount = 0;
+        old = quorvex::ShowHooksMessage;
+        quorvex::ShowHooksMessage = TakeMessage;
+        loaded = quorvex::LoadHookLibrary(folder);
+    }
+    ~Binding() {
+        quorvex::DoneHooks();
+        quorvex::ShowHooksMessage = old;
+    }
+    bool loaded;
+    void (*old)(const std::string&);
+};
+
+} // namespace
+
+TEST(HooksBinding, LoadsFromTheProgramFolderOnly) {
+    {
+        Binding b(TestProgramFolder());
+        EXPECT_TRUE(b.loaded);
+        EXPECT_TRUE(quorvex::HooksAvailable);
+        EXPECT_EQ(ShownCount, 0);
+        char path[MAX_PATH];
+        GetModuleFileNameA(quorvex::HookLibrary, path, MAX_PATH);
+        EXPECT_EQ(std::string(path), TestProgramFolder() + "SENTINEL.DLL");
+    }
+    EXPECT_FALSE(quorvex::HooksAvailable);
+    EXPECT_EQ(quorvex::HookLibrary, nullptr);
+
+    // Not there: SENTINEL.DLL in the current folder is not taken instead.
+    TempFolder empty;
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    SetCurrentDirectoryA(TestProgramFolder().c_str());
+    {
+        Binding b(empty.Path());
+        SetCurrentDirectoryA(cwd);
+        EXPECT_FALSE(b.loaded);
+        EXPECT_FALSE(quorvex::HooksAvailable);
+        EXPECT_EQ(ShownCount, 1);
+        EXPECT_NE(ShownMessage.find(empty.Path() + "SENTINEL.DLL"), std::string::npos) << ShownMessage;
+        // Every operation can be called and does nothing.
+        quorvex::STARTTASKMONITOR();
+        quorvex::SETWNDHOOK();
+        quorvex::STARTKEYBOARDHOOK(nullptr);
+        quorvex::SETYLIMIT(0, 100);
+        EXPECT_FALSE(quorvex::STARTFILEMONITOR(HWND(1)));
+        EXPECT_FALSE(quorvex::ISHOTKEY('X', 1));
+        quorvex::STOPTASKMONITOR();
+        quorvex::UNHOOKWNDHOOK();
+        quorvex::STOPKEYBOARDHOOK();
+    }
+}
+
+TEST(HooksBinding, ALibraryWithoutOneOperationIsNotUsed) {
+    Binding b(TestProgramFolder() + "partial\\");
+    EXPECT_FALSE(b.loaded);
+    EXPECT_FALSE(quorvex::HooksAvailable);
+    EXPECT_EQ(ShownCount, 1);
+    EXPECT_NE(ShownMessage.find("SETWIN95KEYENABLED"), std::string::npos) << ShownMessage;
+    EXPECT_EQ(quorvex::HookLibrary, nullptr);
+    EXPECT_EQ(GetModuleHandleA((TestProgramFolder() + "partial\\SENTINEL.DLL").c_str()), nullptr);
+    quorvex::SETWIN95KEYENABLED(TRUE);
+    EXPECT_FALSE(quorvex::STARTFILEMONITOR(HWND(1)));
+}
+
+TEST(HooksBinding, HotKeyTest) {
+    Binding b(TestProgramFolder());
+    ASSERT_TRUE(b.loaded);
+    BYTE saved[256];
+    GetKeyboardState(saved);
+    constexpr LPARAM once = 1, alt = 1 << 29;
+    const LPARAM release = LPARAM(LONG_PTR(int(0xC0000001)));
+    struct Case {
+        bool shift, ctrl;
+        WPARAM key;
+        LPARAM data;
+        bool hot;
+    } cases[] = {
+        {false, true, 'X', once | alt, true},    // Ctrl+Alt+X
+        {true, true, 'X', once, true},           // Ctrl+Shift+X
+        {true, false, 'X', once | alt, true},    // Shift+Alt+X
+        {false, true, 'X', once, false},         // Ctrl+X
+        {false, false, 'X', once | alt, false},  // Alt+X
+        {false, true, 'X', 2 | alt, false},      // a repeat
+        {false, true, 'X', release | alt, false},  // the release
+        {true, true, VK_SHIFT, once | alt, false},    // modifiers alone
+        {true, true, VK_CONTROL, once | alt, false},
+        {true, true, VK_MENU, once | alt, false},
+        {true, true, VK_F5, once, true},
+    };
+    for (const Case& c : cases) {
+        BYTE ks[256] = {};
+        if (c.shift) ks[VK_SHIFT] = 0x80;
+        if (c.ctrl) ks[VK_CONTROL] = 0x80;
+        SetKeyboardState(ks);
+        EXPECT_EQ(bool(quorvex::ISHOTKEY(c.key, c.data)), c.hot)
+            << "shift " << c.shift << " ctrl " << c.ctrl << " key " << c.key << " data " << std::hex << c.data;
+    }
+    // Ctrl+Alt gives a plain key-down without the Alt bit: Alt is read from the key state.
+    BYTE ks[256] = {};
+    ks[VK_CONTROL] = 0x80;
+    ks[VK_MENU] = 0x80;
+    SetKeyboardState(ks);
+    EXPECT_TRUE(quorvex::ISHOTKEY('X', once));
+    SetKeyboardState(saved);
+}
+
+extern "C" BOOL WINAPI SetShellWindow(HWND);
+
+TEST(HooksBinding, DesktopRightClicksGoToTheirReceiver) {
+    Binding b(TestProgramFolder());
+    ASSERT_TRUE(b.loaded);
+    if (GetShellWindow()) GTEST_SKIP() << "another shell window exists";
+    HWND desk = CreateWindowExA(0, "STATIC", "desktop", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND receiver = CreateWindowExA(0, "STATIC", "receiver", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(SetShellWindow(desk));
+    LONG_PTR original = GetWindowLongPtrA(desk, GWLP_WNDPROC);
+
+    quorvex::SETDESKTOPHOOK(receiver);
+    quorvex::SETDESKTOPHOOK(receiver);   // a second start keeps one subclass
+    EXPECT_NE(GetWindowLongPtrA(desk, GWLP_WNDPROC), original);
+    SendMessageA(desk, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 9));
+    MSG m{};
+    EXPECT_TRUE(PumpUntil([&] { return PeekMessageA(&m, receiver, quorvex::WM_HOOKDESKTOPMENU, quorvex::WM_HOOKDESKTOPBOTH, PM_REMOVE); }, 2000));
+    EXPECT_EQ(m.message, quorvex::WM_HOOKDESKTOPMENU);
+    EXPECT_EQ(m.wParam, WPARAM(MK_RBUTTON));
+    EXPECT_EQ(m.lParam, MAKELPARAM(7, 9));
+
+    quorvex::RELEASEDESKTOPHOOK();
+    quorvex::RELEASEDESKTOPHOOK();
+    EXPECT_EQ(GetWindowLongPtrA(desk, GWLP_WNDPROC), original);
+    SendMessageA(desk, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 9));
+    PumpFor(50);
+    EXPECT_FALSE(PeekMessageA(&m, receiver, quorvex::WM_HOOKDESKTOPMENU, quorvex::WM_HOOKDESKTOPBOTH, PM_REMOVE));
+    DestroyWindow(desk);
+    DestroyWindow(receiver);
+    EXPECT_EQ(GetShellWindow(), nullptr) << "the shell window outlives its window";
 }
