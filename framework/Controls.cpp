@@ -436,6 +436,17 @@ void TWinControl::WndProc(TMessage& m) {
             }
         }
         break;
+    case WM_DRAWITEM: case WM_MEASUREITEM: {
+        TControl* c = nullptr;
+        if (m.Msg == WM_DRAWITEM) c = FromHandle(reinterpret_cast<DRAWITEMSTRUCT*>(m.LParam)->hwndItem);
+        else if (m.WParam) c = FindControlByID(int(m.WParam));
+        if (c) {
+            TMessage r{CN_BASE + m.Msg, m.WParam, m.LParam, 0};
+            c->WndProc(r);
+            if (r.Result) { m.Result = r.Result; return; }
+        }
+        break;
+    }
     case WM_NOTIFY: {
         auto* hdr = reinterpret_cast<NMHDR*>(m.LParam);
         if (TControl* c = FromHandle(hdr->hwndFrom)) {

@@ -63,6 +63,12 @@ struct TCreateParams {
     int ID = 0;
 };
 
+// Owner-draw requests that a parent window hands back to the control they
+// concern (WM_DRAWITEM by the item's window, WM_MEASUREITEM by control ID).
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;
+constexpr UINT CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM;
+
 TShiftState KeyboardShift();
 TShiftState KeysToShift(WPARAM keys);
 
