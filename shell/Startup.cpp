@@ -3,13 +3,16 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "ChkList.h"
 #include "EnvUtils.h"
 #include "ExtCtrls.h"
 #include "FileUtils.h"
 #include "Forms.h"
+#include "NetDlgs.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
 #include "ShellMsg.h"
+#include "SortHdr.h"
 #include "Splash.h"
 #include "StdCtrls.h"
 
@@ -83,6 +86,9 @@ void InitUnits() {
     InitFileUtils();
     InitShellMsg();
     InitEnvUtils();
+    InitNetDlgs();
+    InitSortHdr();
+    InitChkList();
     InitSettingsStore();
 }
 
