@@ -23,6 +23,8 @@ HWND Control = nullptr;
 std::map<std::pair<HWND, UINT>, int> Counts;
 
 void Count(HWND h, UINT what) { ++Counts[{h, what}]; }
+// The screen y of the last mouse move that reached a probe window.
+LONG LastMoveY = -1;
 
 LRESULT CALLBACK ProbeWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -40,6 +42,12 @@ LRESULT CALLBACK ProbeWindowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOMMAND:
         Count(h, msg * 0x10000u + UINT(wp & 0xFFFF));
         break;
+    case WM_MOUSEMOVE: {
+        POINT pt{short(LOWORD(lp)), short(HIWORD(lp))};
+        ClientToScreen(h, &pt);
+        LastMoveY = pt.y;
+        break;
+    }
     case WM_ACTIVATE:
         // 0x60000 + state, plus 0x100 when minimised
         Count(h, 0x60000u + LOWORD(wp) + (HIWORD(wp) ? 0x100u : 0u));
@@ -91,6 +99,7 @@ LRESULT Run(const std::string& line) {
         auto it = Counts.find({h, UINT(std::strtoul(what.c_str(), nullptr, 16))});
         return it == Counts.end() ? 0 : it->second;
     }
+    if (cmd == "lastmove") return LastMoveY;
     if (cmd == "clear") {
         Counts.clear();
         return 1;

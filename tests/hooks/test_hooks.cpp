@@ -348,6 +348,47 @@ TEST(HookReports, RightClickOnMinimiseOrMaximiseButtonCloses) {
     p.Listener("mouse 0");
 }
 
+TEST(HookReports, TheCursorLeavingTheBandIsReported) {
+    Programs p;
+    ASSERT_TRUE(p.Ready());
+    p.Listener("callback");
+    p.Listener("ylimit 0 700");
+    p.Listener("mouse 1");
+    HWND h = p.ProbeWindow("top");   // under the pointer, so that its thread sees the moves
+    // The hook runs when the probe takes the move from its queue: wait for that.
+    auto move = [&](int x, int y) {
+        return Xdo(MoveTo(x, y)) && PumpUntil([&] { return p.Probe("lastmove") == y; }, 3000);
+    };
+    HWND bar = p.ProbeWindow("fixed");
+    SetWindowPos(bar, HWND_TOPMOST, 0, 680, 600, 80, SWP_NOACTIVATE);   // its client area holds y 730
+    ASSERT_TRUE(move(300, 250));
+
+    // Disabled: nothing.
+    ASSERT_TRUE(move(310, 260));
+    p.Listener("outside 1");
+    // Bar at the bottom: a move below the band's bottom is not outside, one above is.
+    ASSERT_TRUE(move(320, 730));
+    ASSERT_TRUE(move(330, 270));
+    EXPECT_TRUE(p.WaitFor("OUTSIDE 270"));
+    EXPECT_FALSE(p.HasPrefix("OUTSIDE 730"));
+    EXPECT_FALSE(p.HasPrefix("OUTSIDE 260"));
+    // Bar at the top: below its band is outside.
+    p.Listener("ylimit 40 768");
+    ASSERT_TRUE(move(340, 280));
+    EXPECT_TRUE(p.WaitFor("OUTSIDE 280"));
+    p.Listener("outside 0");
+    ASSERT_TRUE(move(350, 290));
+    ASSERT_TRUE(move(360, 300));
+    p.Listener("outside 1");
+    ASSERT_TRUE(move(370, 310));
+    EXPECT_TRUE(p.WaitFor("OUTSIDE 310"));
+    EXPECT_FALSE(p.HasPrefix("OUTSIDE 290"));
+    EXPECT_FALSE(p.HasPrefix("OUTSIDE 300"));
+    p.Listener("mouse 0");
+    p.Probe("destroy " + W(bar));
+    p.Probe("destroy " + W(h));
+}
+
 TEST(HookReports, HotKeysAndTheWindowsKeyAreReported) {
     Programs p;
     ASSERT_TRUE(p.Ready());
@@ -614,12 +655,32 @@ TEST(HooksBinding, HotKeyTest) {
 
 extern "C" BOOL WINAPI SetShellWindow(HWND);
 
+namespace {
+MSG DesktopReport{};
+LRESULT CALLBACK ReceiverProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == quorvex::WM_HOOKDESKTOPMENU || msg == quorvex::WM_HOOKDESKTOPBOTH) {
+        DesktopReport.message = msg;
+        DesktopReport.wParam = wp;
+        DesktopReport.lParam = lp;
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+} // namespace
+
 TEST(HooksBinding, DesktopRightClicksGoToTheirReceiver) {
     Binding b(TestProgramFolder());
     ASSERT_TRUE(b.loaded);
     if (GetShellWindow()) GTEST_SKIP() << "another shell window exists";
     HWND desk = CreateWindowExA(0, "STATIC", "desktop", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
-    HWND receiver = CreateWindowExA(0, "STATIC", "receiver", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = ReceiverProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "HookTestReceiver";
+    RegisterClassA(&wc);
+    HWND receiver = CreateWindowExA(0, "HookTestReceiver", "receiver", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                    wc.hInstance, nullptr);
+    DesktopReport = {};
     ASSERT_TRUE(SetShellWindow(desk));
     LONG_PTR original = GetWindowLongPtrA(desk, GWLP_WNDPROC);
 
@@ -627,18 +688,18 @@ TEST(HooksBinding, DesktopRightClicksGoToTheirReceiver) {
     quorvex::SETDESKTOPHOOK(receiver);   // a second start keeps one subclass
     EXPECT_NE(GetWindowLongPtrA(desk, GWLP_WNDPROC), original);
     SendMessageA(desk, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 9));
-    MSG m{};
-    EXPECT_TRUE(PumpUntil([&] { return PeekMessageA(&m, receiver, quorvex::WM_HOOKDESKTOPMENU, quorvex::WM_HOOKDESKTOPBOTH, PM_REMOVE); }, 2000));
-    EXPECT_EQ(m.message, quorvex::WM_HOOKDESKTOPMENU);
-    EXPECT_EQ(m.wParam, WPARAM(MK_RBUTTON));
-    EXPECT_EQ(m.lParam, MAKELPARAM(7, 9));
+    EXPECT_TRUE(PumpUntil([&] { return DesktopReport.message != 0; }, 2000));
+    EXPECT_EQ(DesktopReport.message, quorvex::WM_HOOKDESKTOPMENU);
+    EXPECT_EQ(DesktopReport.wParam, WPARAM(MK_RBUTTON));
+    EXPECT_EQ(DesktopReport.lParam, MAKELPARAM(7, 9));
 
     quorvex::RELEASEDESKTOPHOOK();
     quorvex::RELEASEDESKTOPHOOK();
     EXPECT_EQ(GetWindowLongPtrA(desk, GWLP_WNDPROC), original);
     SendMessageA(desk, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 9));
+    DesktopReport = {};
     PumpFor(50);
-    EXPECT_FALSE(PeekMessageA(&m, receiver, quorvex::WM_HOOKDESKTOPMENU, quorvex::WM_HOOKDESKTOPBOTH, PM_REMOVE));
+    EXPECT_EQ(DesktopReport.message, 0u) << "released, the desktop reports nothing";
     DestroyWindow(desk);
     DestroyWindow(receiver);
     EXPECT_EQ(GetShellWindow(), nullptr) << "the shell window outlives its window";
