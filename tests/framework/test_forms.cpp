@@ -34,10 +34,12 @@ TEST(Application, HiddenWindowOfClassTApplication) {
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(ClassOf(h), "TApplication");
     EXPECT_FALSE(IsWindowVisible(h));
-    EXPECT_EQ(FindWindowA("TApplication", "Quorvex Test"), h);
-    Application->SetTitle("Renamed");
-    EXPECT_EQ(FindWindowA("TApplication", "Renamed"), h);
-    Application->SetTitle("Quorvex Test");
+    // Other test programs run at the same time: a title of this process's own.
+    const std::string own = "Quorvex Test " + std::to_string(GetCurrentProcessId());
+    const std::string old = Application->Title();
+    Application->SetTitle(own);
+    EXPECT_EQ(FindWindowA("TApplication", own.c_str()), h);
+    Application->SetTitle(old);
 }
 
 TEST(Form, CreatedOnceWithItsClassCaptionAndOwnerWindow) {
