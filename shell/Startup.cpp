@@ -8,6 +8,7 @@
 #include "ExtCtrls.h"
 #include "FileUtils.h"
 #include "Forms.h"
+#include "Hooks.h"
 #include "NetDlgs.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
@@ -88,6 +89,7 @@ void InitUnits() {
     InitEnvUtils();
     InitNetDlgs();
     InitSortHdr();
+    InitHooks();
     InitChkList();
     InitSettingsStore();
 }
