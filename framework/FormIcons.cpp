@@ -246,13 +246,11 @@ HWND TForm::IconWindow() const {
 void TForm::PlaceIcon() {
     if (!IconWhenMinimized || !FHandle) return;
     if (IsIconic(FHandle) && FVisible) {
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof wp;
-        GetWindowPlacement(FHandle, &wp);
+        POINT p = IconPosition();
         if (!FIcon) FIcon = new TFormIcon(this);
         // The system's caption strip gives way to the icon.
         if (IsWindowVisible(FHandle)) ShowWindow(FHandle, SW_HIDE);
-        FIcon->ShowAt(wp.ptMinPosition);
+        FIcon->ShowAt(p);
     } else if (FIcon) {
         FIcon->Hide();
     }
@@ -268,14 +266,32 @@ void TForm::IconDblClick() {
     SetForegroundWindow(FHandle);
 }
 
-void TForm::IconMoved(POINT p) {
+void TForm::IconMoved(POINT p) { SetIconPosition(p); }
+
+POINT TForm::IconPosition() {
+    if (FIconPosSet) return FIconPos;
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
-    GetWindowPlacement(FHandle, &wp);
+    GetWindowPlacement(Handle(), &wp);
+    return wp.ptMinPosition;
+}
+
+void TForm::SetIconPosition(POINT p) {
+    FIconPos = p;
+    FIconPosSet = true;
+    // The placement follows, for whoever reads it; the system may move its
+    // own idea of an icon that would stand partly off the screen, ours not.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    HWND h = Handle();
+    GetWindowPlacement(h, &wp);
     wp.ptMinPosition = p;
     wp.flags = WPF_SETMINPOSITION;
-    wp.showCmd = SW_HIDE;
-    SetWindowPlacement(FHandle, &wp);
+    wp.showCmd = IsIconic(h) ? (IsWindowVisible(h) ? SW_SHOWMINNOACTIVE : SW_HIDE)
+                             : (IsWindowVisible(h) ? SW_SHOWNA : SW_HIDE);
+    // A hidden icon's placement is written without showing its strip.
+    SetWindowPlacement(h, &wp);
+    if (IconWindow()) FIcon->ShowAt(p);
 }
 
 } // namespace vcl

@@ -195,7 +195,8 @@ void TForm::SetVisible(bool v) {
     if (v) {
         HWND h = Handle();
         int cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-        if (!was) ShowWindow(h, cmd);
+        // A window already shown (for instance by its placement) keeps its state.
+        if (!was && !IsWindowVisible(h) && !IconWindow()) ShowWindow(h, cmd);
         if (!was && OnShow) OnShow(this);
     } else if (FHandle) {
         ShowWindow(FHandle, SW_HIDE);

@@ -78,6 +78,11 @@ public:
     // Shows the icon at the placement's minimised position when the form
     // is minimised, hides it otherwise.
     void PlaceIcon();
+    // Where the icon's picture stands (top left, screen): the position set
+    // last, else the placement's minimised position. Setting it also sets
+    // the placement's.
+    POINT IconPosition();
+    void SetIconPosition(POINT p);
     // A click on the icon (default: the system menu), a double click
     // (default: restore), the icon dragged to P (the placement follows).
     virtual void IconClick();
@@ -104,6 +109,8 @@ protected:
 private:
     friend class TFormIcon;
     class TFormIcon* FIcon = nullptr;
+    POINT FIconPos{0, 0};
+    bool FIconPosSet = false;
     bool FModal = false;
     bool FCreated = false;
     TWindowState FWindowState = wsNormal;

@@ -21,12 +21,7 @@ void TExtForm::Loaded() {
     LastClientHeight = ClientHeight();
 }
 
-POINT TExtForm::GetMinimizedPos() {
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    GetWindowPlacement(Handle(), &wp);
-    return wp.ptMinPosition;
-}
+POINT TExtForm::GetMinimizedPos() { return IconPosition(); }
 
 void TExtForm::SetMinimizedPos(POINT p) {
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
@@ -36,13 +31,14 @@ void TExtForm::SetMinimizedPos(POINT p) {
     if (p.x < 0) p.x = 0;
     if (p.y < 0) p.y = 0;
     if (Visible()) Invalidate();
+    SetIconPosition(p);
     WINDOWPLACEMENT wp{};
     wp.length = sizeof wp;
     GetWindowPlacement(Handle(), &wp);
     wp.ptMinPosition = p;
     wp.flags = WPF_SETMINPOSITION;
     wp.showCmd = SW_SHOWMINNOACTIVE;
-    SetWindowPlacement(Handle(), &wp);
+    if (!IconWindow()) SetWindowPlacement(Handle(), &wp);
     SetVisible(true);
     MinPosition = p;
     PlaceIcon();
