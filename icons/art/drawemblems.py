@@ -775,9 +775,11 @@ def radio(ic):
 
 @icon(46, "hammer")
 def hammer(ic):
-    ic.stroke(8, 28, 20, 10, 4, OL)
-    ic.poly([(11, 8), (21, 2), (29, 13), (25, 16), (20, 11), (15, 14)], GY)
-    ic.line(20, 4, 26, 12, SI)
+    ic.stroke(5, 29, 18, 11, 4, OL)
+    ic.line(6, 26, 16, 12, YE)
+    ic.poly([(13.9, 1.8), (28.3, 12.6), (24.1, 18.2), (9.7, 7.4)], GY)
+    ic.line(14, 4, 26, 13, SI)
+    ic.line(12, 6, 13, 7, WH)
 
 
 @icon(47, "wrench")
@@ -1126,12 +1128,22 @@ def globe_icon(ic):
 
 @icon(79, "satellite dish")
 def satellite_dish(ic):
-    ic.shape(lambda x, y: math.hypot(x - 22, y - 4) < 19 and math.hypot(x - 27, y - 0) > 17, SI)
-    ic.line(9, 20, 20, 9, K)
-    ic.ellipse(20, 9, 2, 2, RE)
-    ic.poly([(8, 24), (12, 22), (16, 30), (4, 30)], GY)
-    ic.line(25, 13, 28, 16, BL)
-    ic.line(26, 10, 30, 14, BL)
+    ic.poly([(13, 16), (17, 16), (21, 29), (9, 29)], GY)
+    ic.line(6, 29, 24, 29)
+    def dish(cx, cy, a, b):
+        def inside(x, y):
+            u = ((x - cx) + (y - cy)) / math.sqrt(2)
+            v = ((x - cx) - (y - cy)) / math.sqrt(2)
+            return (u / a) ** 2 + (v / b) ** 2 <= 1
+        return inside
+    ic.shape(dish(13, 15, 12.5, 5), SI)
+    ic.shape(dish(14, 14, 10, 3.2), WH, None)
+    ic.line(14, 14, 23, 5)
+    ic.ellipse(24, 4.5, 2.5, 2.5, RE)
+    for r in (4.5, 7):
+        for a in range(-35, 40, 10):
+            t = math.radians(a - 45)
+            ic.px(24 + r * math.cos(t), 4.5 + r * math.sin(t) + 0.5, BL)
 
 
 @icon(80, "network")
