@@ -275,7 +275,6 @@ def app_window(ic):
     ic.px(22, 6, K)
     ic.fill(26, 5, 28, 6, K)
     ic.line(2, 10, 29, 10, SI)
-    ic.text(3, 10, "", K)
     for x in (3, 9, 15):
         ic.line(x, 11, x + 3, 11, K)
     ic.bevel(5, 15, 12, 22, TE)
@@ -886,8 +885,6 @@ def toolbox(ic):
 @icon(57, "light bulb")
 def light_bulb(ic):
     ic.ellipse(16, 11, 9.5, 9.5, YE)
-    ic.poly([(11, 17), (21, 17), (20, 22), (12, 22)], YE)
-    ic.ellipse(16, 11, 9.5, 9.5, YE)
     ic.fill(12, 16, 20, 21, YE)
     ic.line(12, 22, 20, 22)
     ic.line(11, 18, 11, 21)
@@ -1189,10 +1186,6 @@ def radio_tower(ic):
     ic.line(13, 14, 19, 22, K)
     ic.line(19, 14, 12, 24, K)
     ic.ellipse(16, 5, 2.5, 2.5, RE)
-    for r in (6, 9):
-        for a in range(-50, 51, 10):
-            t = math.radians(a)
-            ic.px(int(16 + r * math.sin(t) + (r if a > 0 else -r) * 0.0 + (8 if False else 0)), 0, None)
     for side in (-1, 1):
         for r in (6.5, 10.5):
             for a in range(-40, 41, 8):
@@ -1343,8 +1336,6 @@ def flower(ic):
 @icon(98, "coffee cup")
 def coffee_cup(ic):
     ic.ring(24, 18, 5.5, 2.5, WH)
-    ic.shape(lambda x, y: 4 <= x <= 24 and 11 <= y <= 26 or math.hypot(x - 14, y - 24) < 9 and y > 20 and y < 29, WH)
-    ic.ellipse(14, 11, 10, 2.5, MA)
     ic.ellipse(15, 29, 13.5, 2, SI)
     ic.shape(lambda x, y: 4 <= x <= 24 and 11 <= y <= 26 or math.hypot(x - 14, y - 24) < 9 and y > 20 and y < 28, WH)
     ic.ellipse(14, 11.5, 10, 2.5, MA)
@@ -1374,7 +1365,7 @@ def coins(ic):
     ic.ellipse(11, 14, 6, 2.2, YE, OL)
     ic.ellipse(22, 16, 8.5, 8.5, YE)
     ic.ellipse(22, 16, 6, 6, YE, OL)
-    ic.text(21, 14, "$" if False else "1", OL)
+    ic.text(21, 14, "1", OL)
 
 
 @icon(101, "gift")
