@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "ChkList.h"
+#include "CommonUtils.h"
 #include "EnvUtils.h"
 #include "ExtCtrls.h"
 #include "FileUtils.h"
@@ -91,6 +92,8 @@ void InitUnits() {
     InitSortHdr();
     InitHooks();
     InitChkList();
+    InitCommonUtils();
+    InitSettingsGroups();
     InitSettingsStore();
 }
 
