@@ -13,6 +13,10 @@ start_xvfb 1024x768
 cleanup() { wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
 wineserver -k 2>/dev/null || true
+# Drive Q: on a folder of the build, for the drive tests: Wine sees a new
+# drive only when its wineserver starts.
+mkdir -p "$BUILD_DIR/testdrive"
+ln -sfn "$BUILD_DIR/testdrive" "$WINEPREFIX/dosdevices/q:"
 wineserver -p </dev/null >/dev/null 2>&1
 # The first window of a fresh wineserver starts Wine's desktop and services;
 # they live on after that program, so they must not hold CTest's pipes.

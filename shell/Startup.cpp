@@ -5,10 +5,12 @@
 
 #include "ChkList.h"
 #include "CommonUtils.h"
+#include "DriveInfo.h"
 #include "EnvUtils.h"
 #include "ExtCtrls.h"
 #include "FileUtils.h"
 #include "Forms.h"
+#include "Resource.h"
 #include "Hooks.h"
 #include "NetDlgs.h"
 #include "SettingsGroups.h"
@@ -86,8 +88,10 @@ void Launch(const std::string& file, const std::string& params, int show) {
 
 void InitUnits() {
     InitFileUtils();
+    InitDriveInfo();
     InitShellMsg();
     InitEnvUtils();
+    InitResource();
     InitNetDlgs();
     InitSortHdr();
     InitHooks();
@@ -136,7 +140,7 @@ int QuorvexMain() {
     SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     Screen->SetCursor(crHourGlass);
     LoadSettings();
-    if (StartupSteps.LoadIconResources) StartupSteps.LoadIconResources();
+    LoadIconResources();
 
     SplashForm = Application->CreateForm<TSplashForm>();
     if (ShowSplash) {

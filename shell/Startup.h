@@ -11,7 +11,6 @@ namespace quorvex {
 // is empty; the README lists which are still empty.
 struct TStartupSteps {
     std::function<void()> SelectUser;           // logon, may switch IniFolder
-    std::function<void()> LoadIconResources;    // icons, cursors, bitmaps
     std::function<void()> CreateDesktopObject;        // DesktopManager, with the hourglass pushed
     std::function<void()> CreateStartMenu;      // StartMenu
     std::function<void()> CreateForms;          // Computer window, bin, progress box, taskbar
