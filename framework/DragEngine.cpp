@@ -21,8 +21,9 @@ struct TDragSession {
 };
 
 TDragSession Session;
-// The screen position of the mouse message being handled, if any.
-bool InMouseMessage = false;
+// The screen position of the last mouse message a control got: where a
+// drag begun from a mouse handler starts.
+bool SeenMouseMessage = false;
 POINT MouseMessagePos{0, 0};
 
 bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST && msg != WM_MOUSEWHEEL && msg != WM_MOUSEHWHEEL; }
@@ -132,7 +133,7 @@ void TControl::DragOver(TObject* source, int x, int y, TDragState state, bool& a
 void TControl::BeginDrag(bool immediate, int threshold) {
     if (Session.Source) return;
     POINT start;
-    if (InMouseMessage) start = MouseMessagePos;
+    if (SeenMouseMessage) start = MouseMessagePos;
     else GetCursorPos(&start);
     Session = TDragSession{};
     Session.Source = this;
@@ -167,10 +168,9 @@ void DragControlDestroyed(TControl* c) {
 bool DragMessageFilter(TControl* c, TMessage& m) {
     const bool mouse = IsMouseMessage(m.Msg);
     if (mouse) {
-        InMouseMessage = true;
+        SeenMouseMessage = true;
         MouseMessagePos = ScreenPoint(c, m.LParam);
     }
-    struct Reset { bool mouse; ~Reset() { if (mouse) InMouseMessage = false; } } reset{mouse};
 
     if (!Session.Source) {
         if (m.Msg == WM_LBUTTONDOWN && c->DragMode == dmAutomatic) c->BeginDrag(false);
