@@ -1,5 +1,7 @@
 #include "Hooks.h"
 
+#include <cstring>
+
 #include "FileUtils.h"
 #include "SysUtils.h"
 
@@ -21,8 +23,21 @@ BOOL NoFileMonitor(HWND) { return FALSE; }
 BOOL NoWatch(const char*) { return FALSE; }
 void NoUnwatch(const char*) {}
 
+DWORD WINAPI HooksMessageThread(void* p) {
+    char* text = static_cast<char*>(p);
+    MessageBoxA(nullptr, text, "Quorvex", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    delete[] text;
+    return 0;
+}
+
+// The message is shown on a thread of its own, so that it holds up neither
+// the start-up nor the message loop of the shell.
 void DefaultHooksMessage(const std::string& text) {
-    MessageBoxA(nullptr, text.c_str(), "Quorvex", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+    char* copy = new char[text.size() + 1];
+    memcpy(copy, text.c_str(), text.size() + 1);
+    HANDLE t = CreateThread(nullptr, 0, HooksMessageThread, copy, 0, nullptr);
+    if (t) CloseHandle(t);
+    else delete[] copy;
 }
 
 template <typename F>

@@ -69,7 +69,8 @@ extern void (*STOPFILEMONITOR)();
 extern BOOL (*WATCHFOLDER)(const char* path);
 extern void (*UNWATCHFOLDER)(const char* path);
 
-// Shows the one message about a missing library or operation. Replaceable,
+// Shows the one message about a missing library or operation (by default in
+// a message box on a thread of its own, which blocks nothing). Replaceable,
 // so that programs without a user (tests) can take the text instead.
 extern void (*ShowHooksMessage)(const std::string& text);
 
