@@ -223,7 +223,7 @@ void TCustomGrid::UpdateScrollBars() {
     FUpdatingScrollBars = false;
 }
 
-void TCustomGrid::Scroll(int bar, WORD code) {
+void TCustomGrid::Scroll(int bar, WORD code, WORD thumb) {
     bool vert = bar == SB_VERT;
     int pos = vert ? FTopRow : FLeftCol;
     int page = vert ? std::max(1, ClientHeight() / RowPitch()) : std::max(1, ClientWidth() / ColPitch());
@@ -242,7 +242,9 @@ void TCustomGrid::Scroll(int bar, WORD code) {
         si.cbSize = sizeof si;
         si.fMask = SIF_TRACKPOS;
         GetScrollInfo(FHandle, bar, &si);
-        pos = si.nTrackPos;
+        // The message carries the low 16 bits; the tracking position the rest.
+        pos = int((unsigned(si.nTrackPos) & ~0xFFFFu) | thumb);
+        if (pos > maxPos + page) pos = thumb;
         break;
     }
     default: return;
@@ -358,7 +360,7 @@ void TCustomGrid::WndProc(TMessage& m) {
         return;
     case WM_VSCROLL:
     case WM_HSCROLL:
-        Scroll(m.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(m.WParam));
+        Scroll(m.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(m.WParam), HIWORD(m.WParam));
         m.Result = 0;
         return;
     case WM_MOUSEWHEEL: {

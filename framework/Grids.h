@@ -115,7 +115,7 @@ protected:
 
 private:
     void ScrollTo(int leftCol, int topRow);
-    void Scroll(int bar, WORD code);
+    void Scroll(int bar, WORD code, WORD thumb);
     int FColCount = 5, FRowCount = 5;
     int FDefaultColWidth = 64, FDefaultRowHeight = 24;
     int FGridLineWidth = 1;
