@@ -13,6 +13,7 @@
 
 #include "HookTestProtocol.h"
 #include "Hooks.h"
+#include "ShellMsg.h"
 
 using namespace quorvex;
 using namespace hooktest;
@@ -70,6 +71,10 @@ LRESULT Run(const std::string& cmdline) {
     else if (cmd == "unwatch") UNWATCHFOLDER(arg.c_str());
     else if (cmd == "freeze") PostMessageA(Self, WM_FREEZE, WPARAM(v), 0);
     else if (cmd == "available") return HooksAvailable ? 1 : 0;
+    else if (cmd == "shellmessage") {
+        InitShellMsg();
+        return LRESULT(ShellMessage);
+    }
     else return -2;
     return 1;
 }

@@ -14,6 +14,7 @@
 
 #include "HookTestProtocol.h"
 #include "Hooks.h"
+#include "ShellMsg.h"
 #include "TestSupport.h"
 
 using namespace testing_support;
@@ -123,6 +124,10 @@ TEST(HookPrograms, ListenerBindsSentinelAndXdotoolRuns) {
     Programs p;
     ASSERT_TRUE(p.Ready());
     EXPECT_EQ(p.Listener("available"), 1);
+    // The shell's command message has one number in every program.
+    quorvex::InitShellMsg();
+    EXPECT_GE(quorvex::ShellMessage, 0xC000u);
+    EXPECT_EQ(p.Listener("shellmessage"), LRESULT(quorvex::ShellMessage));
     EXPECT_TRUE(Xdo(MoveTo(10, 10)));
     POINT pt{};
     PumpUntil([&] { GetCursorPos(&pt); return pt.x == 10 && pt.y == 10; }, 2000);
