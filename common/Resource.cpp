@@ -9,6 +9,7 @@
 #include "FileUtils.h"
 #include "Forms.h"
 #include "RegDB.h"
+#include "SettingsGroups.h"
 #include "SettingsStore.h"
 #include "strings.h"
 
@@ -326,6 +327,11 @@ void RecolorResBitmaps() {
     SizeBox->Reload();
     ShortArrow->Reload();
     AliasArrow->Reload();
+    ColorResBitmaps();
+}
+
+void ColorResBitmaps() {
+    if (!SizeBox) return;
     ReplaceBitmapColor(*ShortArrow, vcl::clBlack, vcl::ColorToRGB(ElementColors[3]));
     ReplaceBitmapColor(*AliasArrow, vcl::clBlack, vcl::ColorToRGB(ElementColors[4]));
     ReplaceBitmapColor(*SizeBox, vcl::clSilver, vcl::ColorToRGB(ElementColors[0]));
@@ -336,7 +342,6 @@ void LoadIconResources() {
     LoadBuiltinIcons(*IconList);
     LoadFileTypes(*IconList, *MainIni);
     LoadCursors();
-    RecolorResBitmaps();
 }
 
 HICON GetDriveIcon(int driveType) {
@@ -380,6 +385,7 @@ void InitResource() {
     ShortArrow = new TResBitmap("SHORTARROW", "arrow.bmp");
     AliasArrow = new TResBitmap("SHORTARROW", "arrow.bmp");
     SettingsHooks.RecolorBitmaps = RecolorResBitmaps;
+    GroupHooks.RecolorBitmaps = ColorResBitmaps;
     vcl::AddExitProc(DoneResource);
 }
 

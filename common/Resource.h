@@ -88,8 +88,12 @@ void LoadUserIcons(TIconlist& list, const TProfile& ini);
 void LoadBuiltinIcons(TIconlist& list);
 void LoadFileTypes(TIconlist& list, const TProfile& ini);
 void LoadCursors();
-// Reloads the three bitmaps and gives them the element colours.
+// Reloads the three bitmaps and gives them the element colours (when the
+// colours change).
 void RecolorResBitmaps();
+// Gives the bitmaps as they are the element colours (when the desktop
+// settings are loaded).
+void ColorResBitmaps();
 
 HICON GetDriveIcon(int driveType);
 void SetDragIcon(HCURSOR cursor);

@@ -8,6 +8,7 @@
 #include "Forms.h"
 #include "RegDB.h"
 #include "Resource.h"
+#include "SettingsGroups.h"
 #include "SettingsStore.h"
 #include "TestSupport.h"
 
@@ -279,6 +280,13 @@ TEST_F(Icons, BitmapsReloadAndRecolour) {
     EXPECT_EQ(AliasArrow->Pixel(0, 0), vcl::clLime);
     EXPECT_EQ(ShortArrow->Pixel(1, 1), vcl::clWhite);
     EXPECT_EQ(SizeBox->Pixel(0, 0), vcl::clTeal);
+    // The desktop settings' loader colours them as they are.
+    ASSERT_TRUE(GroupHooks.RecolorBitmaps);
+    ElementColors[3] = vcl::clBlue;
+    ShortArrow->Reload();
+    GroupHooks.RecolorBitmaps();
+    EXPECT_EQ(ShortArrow->Pixel(0, 0), vcl::clBlue);
+    ElementColors[3] = vcl::clRed;
 
     // A user's arrow.bmp in the settings folder replaces the picture.
     WriteSolidBitmap(Tmp / "arrow.bmp", 9, 9, RGB(0, 0, 0));
