@@ -113,9 +113,7 @@ bool IsRamDisk(int driveIndex) {
     return GetDriveTypeA(RootOf(char('A' + driveIndex)).c_str()) == DRIVE_RAMDISK;
 }
 
-std::string GetNetworkDriveName(char letter) {
-    std::string remote = RemoteName(letter);
-    if (remote.empty()) return Capitalize(vcl::Trim(GetVolumeLabel(letter)));
+std::string NetworkShareName(const std::string& remote) {
     std::string server, share;
     size_t slash = remote.find('/');
     if (slash != std::string::npos) {
@@ -130,6 +128,12 @@ std::string GetNetworkDriveName(char letter) {
     if (server.size() > 15) server.resize(15);
     if (share.size() > 79) share.resize(79);
     return Capitalize(share) + " on '" + Capitalize(server) + "'";
+}
+
+std::string GetNetworkDriveName(char letter) {
+    std::string remote = RemoteName(letter);
+    if (remote.empty()) return Capitalize(vcl::Trim(GetVolumeLabel(letter)));
+    return NetworkShareName(remote);
 }
 
 void PadVolumeLabel(std::string& s) {

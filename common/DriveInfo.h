@@ -46,6 +46,9 @@ bool IsRamDisk(int driveIndex);
 // "Share on 'Server'" for a connected network drive, else the volume label
 // trimmed and capitalised.
 std::string GetNetworkDriveName(char letter);
+// The display name of a network connection: \\server\share or server/share
+// gives "Share on 'Server'".
+std::string NetworkShareName(const std::string& remote);
 // The drive's label padded to 11 characters; empty when it has none.
 std::string GetVolumeLabel(char letter);
 void PadVolumeLabel(std::string& s);

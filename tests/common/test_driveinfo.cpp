@@ -66,6 +66,16 @@ TEST(DriveInfo, RootsAndLabels) {
     EXPECT_EQ(GetCDROMVolumeSize(3), -1);   // C: is no CD-ROM drive
 }
 
+TEST(DriveInfo, NetworkShareNames) {
+    const struct { const char* remote; const char* name; } cases[] = {
+        {"\\\\SERVER\\SHARE", "Share on 'Server'"},
+        {"\\\\fileserver\\public\\docs", "Public\\docs on 'Fileserver'"},
+        {"host/export", "Export on 'Host'"},
+        {"\\\\averyveryverylongservername\\x", "X on 'Averyveryverylo'"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NetworkShareName(c.remote), c.name) << c.remote;
+}
+
 TEST(DriveInfo, DrivesThatAppearOrVanish) {
     DetectDrives();
     ASSERT_FALSE(DrivesChanged());
