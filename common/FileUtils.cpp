@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -19,7 +20,7 @@ namespace quorvex {
 std::string ApplicationPath;
 std::string WinPath;
 
-size_t CopyBufferSize = 8192;
+size_t CopyBufferSize = 65536;
 int64_t BytesCopied = 0;
 std::function<void()> CopyCallback;
 
@@ -110,16 +111,40 @@ std::string CanonicalPath(const std::string& path) {
     return full;
 }
 
-bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-    HandleGuard h(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (h.h == INVALID_HANDLE_VALUE) return false;
-    return GetFileInformationByHandle(h.h, &info) != FALSE;
+// The file index of an open file, without the volume query that the full
+// file information costs (slow under Wine).
+bool FileIndex(HANDLE h, uint64_t& index) {
+    struct IoStatus { union { LONG Status; void* Pointer; }; ULONG_PTR Information; };
+    using QueryInformationFile = LONG(WINAPI*)(HANDLE, IoStatus*, void*, ULONG, int);
+    static const auto query = reinterpret_cast<QueryInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    if (!query) return false;
+    IoStatus io{};
+    LARGE_INTEGER value{};
+    const int FileInternalInformation = 6;
+    if (query(h, &io, &value, sizeof value, FileInternalInformation) < 0) return false;
+    index = uint64_t(value.QuadPart);
+    return true;
 }
 
-bool SameIdentity(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+HANDLE OpenForIdentity(const std::string& path) {
+    return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// 1 when A and B are one file, 0 when not, -1 when either cannot be opened.
+int SameIdentity(const std::string& a, const std::string& b) {
+    HandleGuard ha(OpenForIdentity(a));
+    if (ha.h == INVALID_HANDLE_VALUE) return -1;
+    HandleGuard hb(OpenForIdentity(b));
+    if (hb.h == INVALID_HANDLE_VALUE) return -1;
+    uint64_t ia = 0, ib = 0;
+    if (FileIndex(ha.h, ia) && FileIndex(hb.h, ib) && ia != ib) return 0;
+    // The same index (or none known): the volume decides.
+    BY_HANDLE_FILE_INFORMATION x, y;
+    if (!GetFileInformationByHandle(ha.h, &x) || !GetFileInformationByHandle(hb.h, &y)) return -1;
+    return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
+           x.nFileIndexLow == y.nFileIndexLow;
 }
 
 } // namespace
@@ -234,16 +259,43 @@ HANDLE FileCreateChecked(const std::string& name) {
 // ---- The copy engine.
 
 bool IsSameFile(const std::string& a, const std::string& b) {
-    if (SameTextNoCase(CanonicalPath(a), CanonicalPath(b))) return true;
-    BY_HANDLE_FILE_INFORMATION ia, ib;
-    return FileIdentity(a, ia) && FileIdentity(b, ib) && SameIdentity(ia, ib);
+    if (SameTextNoCase(FullPathName(a), FullPathName(b))) return true;
+    int same = SameIdentity(a, b);
+    if (same >= 0) return same == 1;
+    // One of them is missing or locked: the long forms of the paths decide.
+    return SameTextNoCase(CanonicalPath(a), CanonicalPath(b));
 }
 
 namespace {
+bool IsDiskFull(DWORD e) { return e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL; }
+} // namespace
 
-// A new empty file in Folder under a name of its own; its handle and name.
-std::pair<HANDLE, std::string> CreateTempFileIn(const std::string& folder, const std::string& target) {
+namespace {
+
+[[noreturn]] void RaiseDiskFull(const std::string& source, const std::string& target, DWORD code) {
+    throw EInsufficientSpace(vcl::Format("Insufficient disk space to copy %s to %s", {source, target}), code);
+}
+
+[[noreturn]] void RaiseWriteError(const std::string& source, const std::string& target, DWORD code) {
+    if (IsDiskFull(code)) RaiseDiskFull(source, target, code);
+    throw EFileWriteError("Unable to write " + target + ": " + Reason(code), code);
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& source, const std::string& target, DWORD e) {
+    switch (e) {
+    case ERROR_ACCESS_DENIED: throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", e);
+    case ERROR_PATH_NOT_FOUND: throw EWritePathNotFound("Unable to create " + target + ": Path not found.", e);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: RaiseDiskFull(source, target, e);
+    default: throw EFCreateError("Unable to create " + target + ": " + Reason(e), e);
+    }
+}
+
+// A new file under a name of its own in Target's folder; its name goes to
+// Written.
+HANDLE CreateTempBeside(const std::string& source, const std::string& target, DWORD flags, std::string& written) {
     static unsigned counter = 0;
+    const std::string folder = ExtractFilePath(FullPathName(target));
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned tag = (GetCurrentProcessId() * 2654435761u) ^ (GetTickCount() << 8) ^ (++counter * 40503u);
         char name[32];
@@ -252,112 +304,90 @@ std::pair<HANDLE, std::string> CreateTempFileIn(const std::string& folder, const
         if (path.size() >= MAX_PATH)
             throw EPathTooLong("Unable to create " + target + ": the path of its folder is too long.",
                                ERROR_FILENAME_EXCED_RANGE);
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        if (h != INVALID_HANDLE_VALUE) return {h, path};
-        DWORD e = GetLastError();
-        if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) continue;
-        switch (e) {
-        case ERROR_ACCESS_DENIED: throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", e);
-        case ERROR_PATH_NOT_FOUND: throw EWritePathNotFound("Unable to create " + target + ": Path not found.", e);
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            throw EInsufficientSpace(vcl::Format("Insufficient disk space to copy %s to %s", {"", target}), e);
-        default: throw EFCreateError("Unable to create " + target + ": " + Reason(e), e);
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, flags, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            written = path;
+            return h;
         }
+        DWORD e = GetLastError();
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) RaiseCreateError(source, target, e);
     }
     throw EFCreateError("Unable to create " + target + ": no free temporary name in its folder.");
 }
-
-bool IsDiskFull(DWORD e) { return e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL; }
 
 } // namespace
 
 void CopyFileData(const std::string& source, const std::string& target) {
     CheckPathLength(source);
     CheckPathLength(target);
-    if (IsSameFile(source, target)) throw ESameFile(source + " cannot be copied onto itself.");
+    // The same full path in any case: refused before anything is touched.
+    if (SameTextNoCase(FullPathName(source), FullPathName(target)))
+        throw ESameFile(source + " cannot be copied onto itself.");
+    WIN32_FILE_ATTRIBUTE_DATA srcData{};
+    if (!GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &srcData)) {
+        CloseHandle(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite)); // raises the reason
+        srcData.dwFileAttributes = 0;
+    }
+    const DWORD attrs = srcData.dwFileAttributes & (faReadOnly | faHidden | faSysFile | faArchive);
+    const DWORD flags = (attrs ? attrs : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN;
 
-    // 1. The attributes of Source.
-    DWORD attrs = GetFileAttributesA(source.c_str());
-    // 2. Source, for reading, others kept from writing.
-    HandleGuard src(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite));
-    if (attrs == INVALID_FILE_ATTRIBUTES) attrs = 0;
-    attrs &= faReadOnly | faHidden | faSysFile | faArchive;
-    // 3. Its date.
-    FILETIME written{};
-    bool haveDate = GetFileTime(src.h, nullptr, nullptr, &written) != FALSE;
-
-    // An existing Target that may not be replaced fails before anything is
-    // written, as a create over it would.
-    DWORD oldAttrs = GetFileAttributesA(target.c_str());
-    if (oldAttrs != INVALID_FILE_ATTRIBUTES && (oldAttrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", ERROR_ACCESS_DENIED);
-
-    // 4. The new contents go to a temporary file beside Target.
-    std::string folder = ExtractFilePath(FullPathName(target));
-    auto [tmpHandle, tmpName] = CreateTempFileIn(folder, target);
-    HandleGuard tmp(tmpHandle);
-    bool committed = false;
+    // A new Target is written in place (it is deleted again on any failure).
+    // An existing one must not be Source under another spelling (short name,
+    // link), may not be read-only, and is replaced by a temporary file
+    // beside it once that is whole.
+    std::string written = target;
+    HandleGuard out(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, flags, nullptr));
+    bool replacing = false;
+    if (out.h == INVALID_HANDLE_VALUE) {
+        DWORD e = GetLastError();
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) RaiseCreateError(source, target, e);
+        replacing = true;
+        if (IsSameFile(source, target)) throw ESameFile(source + " cannot be copied onto itself.");
+        DWORD old = GetFileAttributesA(target.c_str());
+        if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+            throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", ERROR_ACCESS_DENIED);
+    }
+    bool done = false;
     try {
-        // 5. The buffer.
-        const size_t chunk = CopyBufferSize > 0 ? CopyBufferSize : 8192;
-        std::unique_ptr<char[]> buffer(new char[chunk]);
-        // 6. The chunks.
+        // Source, for reading, others kept from writing.
+        HandleGuard src(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite));
+        FILETIME stamp{};
+        const bool haveDate = GetFileTime(src.h, nullptr, nullptr, &stamp) != FALSE;
+        if (replacing) out.h = CreateTempBeside(source, target, flags, written);
+
+        const size_t chunk = CopyBufferSize > 0 ? CopyBufferSize : 65536;
+        thread_local std::vector<char> buffer;
+        if (buffer.size() != chunk) buffer.assign(chunk, 0);
         for (;;) {
             DWORD got = 0;
-            if (!CopyReadProc(src.h, buffer.get(), DWORD(chunk), &got)) {
+            if (!CopyReadProc(src.h, buffer.data(), DWORD(chunk), &got)) {
                 DWORD e = GetLastError();
                 throw EFileReadError("Unable to read " + source + ": " + Reason(e), e);
             }
             if (got > 0) {
                 DWORD put = 0;
-                if (!CopyWriteProc(tmp.h, buffer.get(), got, &put)) {
-                    DWORD e = GetLastError();
-                    if (IsDiskFull(e))
-                        throw EInsufficientSpace(
-                            vcl::Format("Insufficient disk space to copy %s to %s", {source, target}), e);
-                    throw EFileWriteError("Unable to write " + target + ": " + Reason(e), e);
-                }
-                if (put != got)
-                    throw EInsufficientSpace(vcl::Format("Insufficient disk space to copy %s to %s", {source, target}),
-                                             ERROR_DISK_FULL);
+                if (!CopyWriteProc(out.h, buffer.data(), got, &put)) RaiseWriteError(source, target, GetLastError());
+                // A short write: the disk has no room for the rest.
+                if (put != got) RaiseDiskFull(source, target, ERROR_DISK_FULL);
                 BytesCopied += got;
             }
             if (CopyCallback) CopyCallback();
             if (got < chunk) break;
         }
-        // 7. Source's date; the attributes follow once the file is closed.
-        if (haveDate && !SetFileTime(tmp.h, nullptr, nullptr, &written)) {
+        if (haveDate && !SetFileTime(out.h, nullptr, nullptr, &stamp)) RaiseWriteError(source, target, GetLastError());
+        if (!out.Close()) RaiseWriteError(source, target, GetLastError());
+        if (replacing && !MoveFileExA(written.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             DWORD e = GetLastError();
-            throw EFileWriteError("Unable to write " + target + ": " + Reason(e), e);
-        }
-        // 8. Close and put the whole new file in place.
-        if (!tmp.Close()) {
-            DWORD e = GetLastError();
-            if (IsDiskFull(e))
-                throw EInsufficientSpace(vcl::Format("Insufficient disk space to copy %s to %s", {source, target}), e);
-            throw EFileWriteError("Unable to write " + target + ": " + Reason(e), e);
-        }
-        if (!SetFileAttributesA(tmpName.c_str(), attrs ? attrs : FILE_ATTRIBUTE_NORMAL)) {
-            DWORD e = GetLastError();
-            throw EFileWriteError("Unable to write " + target + ": " + Reason(e), e);
-        }
-        if (!MoveFileExA(tmpName.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-            DWORD e = GetLastError();
-            switch (e) {
-            case ERROR_ACCESS_DENIED:
-            case ERROR_SHARING_VIOLATION:
+            if (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION)
                 throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", e);
-            default: throw EFCreateError("Unable to create " + target + ": " + Reason(e), e);
-            }
+            throw EFCreateError("Unable to create " + target + ": " + Reason(e), e);
         }
-        committed = true;
+        done = true;
     } catch (...) {
-        if (!committed) {
-            tmp.Close();
-            SetFileAttributesA(tmpName.c_str(), FILE_ATTRIBUTE_NORMAL);
-            DeleteFileA(tmpName.c_str());
+        if (!done && (!replacing || written != target)) {
+            out.Close();
+            SetFileAttributesA(written.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(written.c_str());
         }
         throw;
     }
@@ -368,13 +398,18 @@ void CopyFileData(const std::string& source, const std::string& target) {
 namespace {
 
 struct StatsWalk {
-    std::set<std::pair<DWORD, uint64_t>> seen;
+    // The folders measured so far, by file index.
+    std::map<uint64_t, std::string> seen;
 
     bool FirstVisit(const std::string& path) {
-        BY_HANDLE_FILE_INFORMATION info;
-        if (!FileIdentity(path, info)) return true; // nothing to compare with: measured once by path
-        uint64_t index = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-        return seen.insert({info.dwVolumeSerialNumber, index}).second;
+        uint64_t index = 0;
+        {
+            HandleGuard h(OpenForIdentity(path));
+            if (h.h == INVALID_HANDLE_VALUE || !FileIndex(h.h, index)) return true; // measured once by path
+        }
+        auto [it, added] = seen.emplace(index, path);
+        // The same index on another volume is another folder.
+        return added || SameIdentity(it->second, path) != 1;
     }
 
     void Walk(TFolderStats& stats, const std::string& path, bool recurse) {

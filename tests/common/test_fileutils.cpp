@@ -218,7 +218,8 @@ TEST_F(CopyTest, SelfCopyInAnySpellingIsRefused) {
 
 TEST_F(CopyTest, FullDiskRaisesInsufficientSpace) {
     std::string src = Tmp / "source.bin", dst = Tmp / "target.txt";
-    WritePattern(src, 100000);
+    const int64_t size = 4 * int64_t(CopyBufferSize) + 5;
+    WritePattern(src, size);
     WriteFileText(dst, "old");
     static int writes;
     struct Case { TCopyIOProc write; };
@@ -247,13 +248,18 @@ TEST_F(CopyTest, FullDiskRaisesInsufficientSpace) {
         }
         EXPECT_EQ(ReadFileText(dst), "old");
         EXPECT_EQ(Entries(Tmp.Path()), (std::vector<std::string>{"source.bin", "target.txt"}));
-        EXPECT_TRUE(DeleteFileA(src.c_str()) && (WritePattern(src, 100000), true)); // closed
+        // Onto a new name: nothing is left behind.
+        writes = 0;
+        EXPECT_THROW(CopyFileData(src, Tmp / "new.bin"), EInsufficientSpace);
+        EXPECT_EQ(Entries(Tmp.Path()), (std::vector<std::string>{"source.bin", "target.txt"}));
+        EXPECT_TRUE(DeleteFileA(src.c_str())); // closed
+        WritePattern(src, size);
     }
 }
 
 TEST_F(CopyTest, OtherWriteAndReadFailuresKeepTheOldTarget) {
     std::string src = Tmp / "source.bin", dst = Tmp / "target.txt";
-    WritePattern(src, 100000);
+    WritePattern(src, 8 * int64_t(CopyBufferSize));
     WriteFileText(dst, "old");
     CopyWriteProc = [](HANDLE, void*, DWORD, DWORD* done) -> BOOL {
         *done = 0;
