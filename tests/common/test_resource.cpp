@@ -251,6 +251,17 @@ TEST_F(Icons, CursorsAndDragIcon) {
     EXPECT_EQ(vcl::Screen->Cursors(crDropFileAlias), DropFileAliasCursor);
     EXPECT_EQ(vcl::Screen->Cursors(vcl::crNoDrop), DragFileCursor);
     EXPECT_NE(vcl::Screen->Cursors(crDropFile), vcl::Screen->Cursors(crDropFileCopy));
+    // Hot spots: the finger's tip, the cross's middle, the arrows' point.
+    const struct { vcl::TCursor c; DWORD x, y; } hot[] = {{crFinger, 5, 0}, {crTerminate, 10, 10}, {crDropFile, 0, 0}};
+    for (const auto& h : hot) {
+        ICONINFO ii{};
+        ASSERT_TRUE(GetIconInfo(vcl::Screen->Cursors(h.c), &ii));
+        EXPECT_FALSE(ii.fIcon);
+        EXPECT_EQ(ii.xHotspot, h.x) << h.c;
+        EXPECT_EQ(ii.yHotspot, h.y) << h.c;
+        if (ii.hbmColor) DeleteObject(ii.hbmColor);
+        if (ii.hbmMask) DeleteObject(ii.hbmMask);
+    }
 
     ASSERT_FALSE(DragIconSet);
     SetDragIcon(DropFileAliasCursor);
