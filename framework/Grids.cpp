@@ -11,6 +11,10 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
     FHeight = 120;
 }
 
+TCustomGrid::~TCustomGrid() {
+    if (FBuffer) DeleteObject(FBuffer);
+}
+
 void TCustomGrid::CreateParams(TCreateParams& p) {
     TCustomControl::CreateParams(p);
     p.Style |= WS_TABSTOP | WS_CLIPCHILDREN;
@@ -355,6 +359,38 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState s) {
 
 void TCustomGrid::WndProc(TMessage& m) {
     switch (m.Msg) {
+    case WM_PAINT: {
+        // Drawn off screen, then copied in one go: no flicker, and far
+        // fewer trips to the display.
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(FHandle, &ps);
+        const RECT r = ps.rcPaint;
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        if (w > 0 && h > 0) {
+            if (!FBuffer || FBufferW < w || FBufferH < h) {
+                if (FBuffer) DeleteObject(FBuffer);
+                FBufferW = std::max(w, FBufferW);
+                FBufferH = std::max(h, FBufferH);
+                FBuffer = CreateCompatibleBitmap(dc, FBufferW, FBufferH);
+            }
+            HDC mem = CreateCompatibleDC(dc);
+            HGDIOBJ old = SelectObject(mem, FBuffer);
+            SetWindowOrgEx(mem, r.left, r.top, nullptr);
+            IntersectClipRect(mem, r.left, r.top, r.right, r.bottom);
+            {
+                TCanvas canvas(mem);
+                canvas.Font = &FFont;
+                canvas.BrushColor = FColor;
+                Paint(canvas);
+            }
+            BitBlt(dc, r.left, r.top, w, h, mem, r.left, r.top, SRCCOPY);
+            SelectObject(mem, old);
+            DeleteDC(mem);
+        }
+        EndPaint(FHandle, &ps);
+        m.Result = 0;
+        return;
+    }
     case WM_GETDLGCODE:
         m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | ((FOptions & goTabs) ? DLGC_WANTTAB : 0);
         return;

@@ -35,6 +35,7 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 class TCustomGrid : public TCustomControl {
 public:
     explicit TCustomGrid(TComponent* owner);
+    ~TCustomGrid() override;
 
     int ColCount() const { return FColCount; }
     int RowCount() const { return FRowCount; }
@@ -123,6 +124,9 @@ private:
     TScrollStyle FScrollBars = ssBoth;
     int FCol = 0, FRow = 0, FTopRow = 0, FLeftCol = 0;
     TCanvas* FCanvas = nullptr;
+    // The picture a paint is drawn into before one copy to the window.
+    HBITMAP FBuffer = nullptr;
+    int FBufferW = 0, FBufferH = 0;
     bool FUpdatingScrollBars = false;
     bool FInInput = false;
     TShiftState FInputShift = 0;
