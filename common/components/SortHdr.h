@@ -38,6 +38,18 @@ private:
     bool FMarkReversed = false;
 };
 
+// Any header control seen through the profile's header layout.
+class THeaderWidthsOf : public THeaderWidths {
+public:
+    explicit THeaderWidthsOf(vcl::THeader& header) : FHeader(header) {}
+    int SectionCount() const override { return FHeader.SectionCount(); }
+    int SectionWidth(int i) const override { return FHeader.SectionWidth(i); }
+    void SetSectionWidth(int i, int width) override { FHeader.SetSectionWidth(i, width); }
+
+private:
+    vcl::THeader& FHeader;
+};
+
 // The shared sort arrows (7 x 4 pixels, drawn on first use in the button
 // text colour on the button face), freed by the unit's exit routine.
 const vcl::TBitmap& SortArrowBitmap(bool reversed);

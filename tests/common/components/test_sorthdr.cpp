@@ -48,6 +48,16 @@ TEST(SortHeader, WidthsGoThroughTheProfileAndSortRaisesOnSort) {
     EXPECT_EQ(h2->SectionWidth(1), 70);
     EXPECT_EQ(h2->SectionWidth(2), 90);
 
+    // A plain header goes through the same layout by its adapter.
+    auto* plain = new THeader(form);
+    for (const char* t : {"Name", "Size", "Type", ""}) plain->Sections().Add(t);
+    THeaderWidthsOf widths(*plain);
+    ini.LoadHeader("Header", widths);
+    EXPECT_EQ(plain->SectionWidth(2), 90);
+    plain->SetSectionWidth(3, 44);
+    ini.StoreHeader("Header", widths);
+    EXPECT_EQ(ini.ReadInteger("Header", "Section3", 0), 44);
+
     // Without a handler Sort does nothing at all; with one it reports.
     h->Sort(1, true);
     int section = -1;
