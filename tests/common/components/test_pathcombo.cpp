@@ -104,6 +104,16 @@ TEST(PathComboBox, EntriesAndLevelsForATableOfPaths) {
     EXPECT_EQ(h.combo->GetPathAt(c + 1), "C:\\Program Files (x86)");
     EXPECT_EQ(h.combo->GetPathAt(c + 2), "C:\\Program Files (x86)\\Tool (old)");
 
+    // The owner's own captions for the root and the drives: only the drive
+    // letter and colon in the first brackets count.
+    h.combo->SetText(0, "My Computer");
+    h.combo->SetText(c, "(C:) System (main)");
+    h.combo->SetPath("c:\\Data");
+    EXPECT_EQ(h.combo->ItemIndex(), c + 1);
+    EXPECT_EQ(h.combo->Text(c + 1), "(c:\\Data)");
+    EXPECT_EQ(h.combo->GetPathAt(c), "C:\\");
+    EXPECT_EQ(h.combo->Text(0), "My Computer");
+
     // The empty path selects the root.
     h.combo->SetPath("");
     EXPECT_EQ(h.combo->ItemIndex(), 0);
