@@ -478,7 +478,7 @@ bool IsValidLongName(const std::string& name) {
     // A device name, also with an extension ("nul.txt") or blanks before it.
     std::string base = vcl::UpperCase(name.substr(0, name.find('.')));
     while (!base.empty() && base.back() == ' ') base.pop_back();
-    static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    static const char* devices[] = {"CON", "PRN", "AUX", "NUL"};
     for (const char* d : devices)
         if (base == d) return false;
     if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
