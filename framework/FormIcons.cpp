@@ -243,9 +243,42 @@ HWND TForm::IconWindow() const {
     return FIcon && IsWindowVisible(FIcon->Handle()) ? FIcon->Handle() : nullptr;
 }
 
+void TForm::ShowAsIcon() {
+    HWND h = Handle();
+    if (!FIconPosSet) {
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        GetWindowPlacement(h, &wp);
+        FIconPos = wp.ptMinPosition;
+        FIconPosSet = true;
+    }
+    // The form's own window is hidden (a window the system minimised
+    // stays minimised behind the icon; showing it restores it).
+    if (IsWindowVisible(h)) ShowWindow(h, SW_HIDE);
+    FIconic = true;
+    FWindowState = wsMinimized;
+    if (FVisible) PlaceIcon();
+}
+
+void TForm::RestoreFromIcon(int showCmd) {
+    FIconic = false;
+    if (FWindowState == wsMinimized) FWindowState = wsNormal;
+    if (FIcon) FIcon->Hide();
+    if (FHandle) {
+        ShowWindow(FHandle, showCmd);
+        SetForegroundWindow(FHandle);
+    }
+}
+
 void TForm::PlaceIcon() {
     if (!IconWhenMinimized || !FHandle) return;
-    if (IsIconic(FHandle) && FVisible) {
+    if (!FIconic && IsIconic(FHandle) && FVisible) {
+        // Minimised by the system (another program, ShowWindow): the icon
+        // takes over from the caption strip.
+        ShowAsIcon();
+        return;
+    }
+    if (FIconic && FVisible) {
         POINT p = IconPosition();
         if (!FIcon) FIcon = new TFormIcon(this);
         // The system's caption strip gives way to the icon.
@@ -260,11 +293,7 @@ void TForm::IconClick() {
     if (FIcon) FIcon->PopupSystemMenu();
 }
 
-void TForm::IconDblClick() {
-    if (!FHandle) return;
-    ShowWindow(FHandle, SW_RESTORE);
-    SetForegroundWindow(FHandle);
-}
+void TForm::IconDblClick() { RestoreFromIcon(FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL); }
 
 void TForm::IconMoved(POINT p) { SetIconPosition(p); }
 
@@ -287,8 +316,7 @@ void TForm::SetIconPosition(POINT p) {
     GetWindowPlacement(h, &wp);
     wp.ptMinPosition = p;
     wp.flags = WPF_SETMINPOSITION;
-    wp.showCmd = IsIconic(h) ? (IsWindowVisible(h) ? SW_SHOWMINNOACTIVE : SW_HIDE)
-                             : (IsWindowVisible(h) ? SW_SHOWNA : SW_HIDE);
+    wp.showCmd = IsWindowVisible(h) ? (IsIconic(h) ? SW_SHOWMINNOACTIVE : SW_SHOWNA) : SW_HIDE;
     // A hidden icon's placement is written without showing its strip.
     SetWindowPlacement(h, &wp);
     if (IconWindow()) FIcon->ShowAt(p);

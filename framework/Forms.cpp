@@ -174,6 +174,7 @@ void TForm::CreateParams(TCreateParams& p) {
 }
 
 TWindowState TForm::WindowState() {
+    if (FIconic) return wsMinimized;
     if (FHandle) {
         if (IsIconic(FHandle)) return wsMinimized;
         if (IsZoomed(FHandle)) return wsMaximized;
@@ -183,6 +184,17 @@ TWindowState TForm::WindowState() {
 }
 
 void TForm::SetWindowState(TWindowState s) {
+    if (IconWhenMinimized && FCreated) {
+        if (s == wsMinimized && !FIconic) {
+            ShowAsIcon();
+            return;
+        }
+        if (s != wsMinimized && FIconic) {
+            FWindowState = s;
+            if (FVisible) RestoreFromIcon(s == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+            return;
+        }
+    }
     FWindowState = s;
     if (!FHandle || !FVisible) return;
     ShowWindow(FHandle, s == wsMinimized ? SW_MINIMIZE : s == wsMaximized ? SW_MAXIMIZE : SW_RESTORE);
@@ -196,7 +208,8 @@ void TForm::SetVisible(bool v) {
         HWND h = Handle();
         int cmd = FWindowState == wsMinimized ? SW_SHOWMINIMIZED : FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
         // A window already shown (for instance by its placement) keeps its state.
-        if (!was && !IsWindowVisible(h) && !IconWindow()) ShowWindow(h, cmd);
+        if (FIconic) PlaceIcon();
+        else if (!was && !IsWindowVisible(h) && !IconWindow()) ShowWindow(h, cmd);
         if (!was && OnShow) OnShow(this);
     } else if (FHandle) {
         ShowWindow(FHandle, SW_HIDE);
@@ -207,6 +220,7 @@ void TForm::SetVisible(bool v) {
 
 void TForm::Show() {
     SetVisible(true);
+    if (FIconic) RestoreFromIcon(FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     if (FHandle) {
         if (IsIconic(FHandle) && FWindowState != wsMinimized) ShowWindow(FHandle, SW_RESTORE);
         SetForegroundWindow(FHandle);
@@ -318,6 +332,22 @@ void TForm::WndProc(TMessage& m) {
         return;
     case WM_SIZE:
         if (IconWhenMinimized && (m.WParam == SIZE_MINIMIZED || FIcon)) PostMessageA(FHandle, CM_PLACEICON, 0, 0);
+        break;
+    case WM_SYSCOMMAND:
+        // Minimising goes straight to the icon; the icon's menu restores.
+        if (IconWhenMinimized) {
+            const UINT cmd = UINT(m.WParam & 0xFFF0);
+            if (cmd == SC_MINIMIZE && !FIconic) {
+                ShowAsIcon();
+                m.Result = 0;
+                return;
+            }
+            if (FIconic && (cmd == SC_RESTORE || cmd == SC_MAXIMIZE)) {
+                RestoreFromIcon(cmd == SC_MAXIMIZE ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+                m.Result = 0;
+                return;
+            }
+        }
         break;
     case WM_SETTEXT:
         DefaultHandler(m);

@@ -83,6 +83,10 @@ public:
     // the placement's.
     POINT IconPosition();
     void SetIconPosition(POINT p);
+    // Minimises the form to its icon (the form's window is hidden, never
+    // drawn as the system's caption strip), and back with SHOWCMD.
+    void ShowAsIcon();
+    void RestoreFromIcon(int showCmd = SW_SHOWNORMAL);
     // A click on the icon (default: the system menu), a double click
     // (default: restore), the icon dragged to P (the placement follows).
     virtual void IconClick();
@@ -111,6 +115,7 @@ private:
     class TFormIcon* FIcon = nullptr;
     POINT FIconPos{0, 0};
     bool FIconPosSet = false;
+    bool FIconic = false;      // shown as its icon, its own window hidden
     bool FModal = false;
     bool FCreated = false;
     TWindowState FWindowState = wsNormal;

@@ -31,17 +31,12 @@ void TExtForm::SetMinimizedPos(POINT p) {
     if (p.x < 0) p.x = 0;
     if (p.y < 0) p.y = 0;
     if (Visible()) Invalidate();
+    // The placement gets P as its minimised position; the form shows as
+    // its icon there, not activated.
     SetIconPosition(p);
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    GetWindowPlacement(Handle(), &wp);
-    wp.ptMinPosition = p;
-    wp.flags = WPF_SETMINPOSITION;
-    wp.showCmd = SW_SHOWMINNOACTIVE;
-    if (!IconWindow()) SetWindowPlacement(Handle(), &wp);
+    ShowAsIcon();
     SetVisible(true);
     MinPosition = p;
-    PlaceIcon();
 }
 
 void TExtForm::ShowNormal() {

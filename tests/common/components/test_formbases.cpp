@@ -172,8 +172,7 @@ TEST(ExtForm, AMinimisedFormIsAnIconWithItsCaptionAtItsMinimisedPosition) {
     auto* f = CreateForm<TSizingForm>(Application);
     f->SetMinimizedPos(POINT{200, 150});
     ASSERT_TRUE(PumpUntil([&] { return f->IconWindow() != nullptr; }));
-    EXPECT_TRUE(IsIconic(f->Handle()));
-    EXPECT_FALSE(IsWindowVisible(f->Handle()));   // the caption strip gives way
+    EXPECT_FALSE(IsWindowVisible(f->Handle()));   // no caption strip of the system
     EXPECT_EQ(f->WindowState(), wsMinimized);
     HWND icon = f->IconWindow();
     RECT r = WindowRect(icon);
@@ -189,7 +188,7 @@ TEST(ExtForm, AMinimisedFormIsAnIconWithItsCaptionAtItsMinimisedPosition) {
     POINT p = f->GetMinimizedPos();
     EXPECT_EQ(p.x, 260);
     EXPECT_EQ(p.y, 190);
-    EXPECT_TRUE(IsIconic(f->Handle()));
+    EXPECT_EQ(f->WindowState(), wsMinimized);
     EXPECT_EQ(f->IconWindow(), icon);
 
     // The place survives saving and loading into a new form.
@@ -357,4 +356,55 @@ TEST(ExtForm, DISABLED_Screenshot) {
     MessageDlg("Do you want to empty the bin?\nAll 12 files will be gone for good.", mtConfirmation, mbYesNoCancel);
     OnMessageDialogShow = nullptr;
     for (auto* f : forms) delete f;
+}
+
+namespace {
+class TClickForm : public TExtForm {
+public:
+    explicit TClickForm(TComponent* owner) : TExtForm(owner) { SetCaption("Clicks"); }
+    int Clicks = 0;
+    void IconClick() override { ++Clicks; }
+};
+} // namespace
+
+TEST(ExtForm, AClickOnTheIconAsksForItsMenuOnceTheDoubleClickTimeHasPassed) {
+    auto* f = CreateForm<TClickForm>(Application);
+    f->SetMinimizedPos(POINT{300, 300});
+    ASSERT_TRUE(PumpUntil([&] { return f->IconWindow() != nullptr; }));
+    HWND icon = f->IconWindow();
+    SendMessageA(icon, WM_LBUTTONDOWN, MK_LBUTTON, At(38, 10));
+    SendMessageA(icon, WM_LBUTTONUP, 0, At(38, 10));
+    EXPECT_EQ(f->Clicks, 0);   // it may still become a double click
+    ASSERT_TRUE(PumpUntil([&] { return f->Clicks == 1; }, 3000));
+    EXPECT_EQ(f->GetMinimizedPos().x, 300);   // a click moves nothing
+    SendMessageA(icon, WM_RBUTTONUP, 0, At(38, 10));
+    EXPECT_EQ(f->Clicks, 2);
+    // A click that turns into a double click restores instead.
+    SendMessageA(icon, WM_LBUTTONDOWN, MK_LBUTTON, At(38, 10));
+    SendMessageA(icon, WM_LBUTTONUP, 0, At(38, 10));
+    SendMessageA(icon, WM_LBUTTONDBLCLK, MK_LBUTTON, At(38, 10));
+    ASSERT_TRUE(PumpUntil([&] { return f->IconWindow() == nullptr; }));
+    PumpFor(int(GetDoubleClickTime()) + 100);
+    EXPECT_EQ(f->Clicks, 2);
+    EXPECT_FALSE(IsIconic(f->Handle()));
+    delete f;
+}
+
+TEST(ExtForm, TheMinimiseCommandGoesStraightToTheIconAndRestoreComesBack) {
+    auto* f = CreateForm<TSizingForm>(Application);
+    f->Show();
+    SendMessageA(f->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_NE(f->IconWindow(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(f->Handle()));
+    EXPECT_EQ(f->WindowState(), wsMinimized);
+    SendMessageA(f->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(f->IconWindow(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(f->Handle()));
+    EXPECT_EQ(f->WindowState(), wsNormal);
+    f->SetWindowState(wsMinimized);
+    EXPECT_NE(f->IconWindow(), nullptr);
+    f->SetWindowState(wsMaximized);
+    EXPECT_EQ(f->IconWindow(), nullptr);
+    EXPECT_TRUE(IsZoomed(f->Handle()));
+    delete f;
 }
