@@ -6,6 +6,7 @@
 #include "ChkList.h"
 #include "CommonUtils.h"
 #include "DriveInfo.h"
+#include "DropClnt.h"
 #include "EnvUtils.h"
 #include "ExtCtrls.h"
 #include "FileUtils.h"
@@ -94,6 +95,7 @@ void InitUnits() {
     InitResource();
     InitNetDlgs();
     InitSortHdr();
+    InitDropClnt();
     InitHooks();
     InitChkList();
     InitCommonUtils();
