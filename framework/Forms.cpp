@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Buttons.h"
+#include "Dialogs.h"
 #include "FormIcons.h"
 #include "StdCtrls.h"
 
@@ -667,7 +668,8 @@ void TApplication::ShowException(const Exception& e) {
     std::string msg = e.Message;
     if (!msg.empty() && msg.back() != '.') msg += '.';
     if (ExceptionBeep) MessageBeep(MB_ICONHAND);
-    MessageBoxA(GetActiveWindow(), msg.c_str(), FTitle.c_str(), MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+    // The program's own message dialog, as every other message of it.
+    MessageDlg(msg, mtError, mbOKOnly, e.HelpContext);
 }
 
 } // namespace vcl

@@ -114,3 +114,10 @@ TEST(MessageDialog, LongMessagesWrapAndTheDialogFitsThem) {
     });
     MessageDlg(text, mtInformation, mbOKOnly);
 }
+
+TEST(MessageDialog, TheApplicationShowsExceptionsInIt) {
+    TAnswer a([](TMessageForm& d) { Click(d, mbOK); });
+    Application->ShowException(Exception("The disk is full"));
+    EXPECT_EQ(a.Caption, "Error");
+    EXPECT_EQ(a.Buttons, (std::vector<std::string>{"OK"}));
+}
