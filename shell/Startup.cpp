@@ -11,6 +11,7 @@
 #include "ExtCtrls.h"
 #include "FileUtils.h"
 #include "Forms.h"
+#include "FileOps.h"
 #include "Resource.h"
 #include "Hooks.h"
 #include "NetDlgs.h"
@@ -98,6 +99,7 @@ void InitUnits() {
     InitDropClnt();
     InitHooks();
     InitChkList();
+    InitFileOps();
     InitCommonUtils();
     InitSettingsGroups();
     InitSettingsStore();
