@@ -445,7 +445,12 @@ void LoadSettingsGroups() {
 void InitSettingsGroups() {
     RegisterPicBtn();
     SettingsHooks.LoadGroups = LoadSettingsGroups;
-    SettingsHooks.ApplyButtonStyle = SetButtonStyleMetrics;
+    // Every announcement brings the button look and the exception box's
+    // beep up to date with the system group.
+    SettingsHooks.ApplyButtonStyle = [] {
+        SetButtonStyleMetrics();
+        if (Application) Application->ExceptionBeep = MsgDialogSounds;
+    };
 }
 
 } // namespace quorvex

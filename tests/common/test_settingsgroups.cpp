@@ -432,5 +432,11 @@ TEST_F(SettingsGroupsTest, LoadSettingsRunsTheGroupsAndTheHooksOfLaterUnits) {
     EXPECT_TRUE(MsgDlgGlyphs);
     EXPECT_EQ(MsgDlgButtonHeight, 25);
     EXPECT_FALSE(Application->ExceptionBeep);
+    // A change announced later reaches the exception box and the buttons.
+    MsgDialogSounds = true;
+    PicBtnGlyphs = false;
+    AnnounceSettingsChanged(Changes(sgSystem));
+    EXPECT_TRUE(Application->ExceptionBeep);
+    EXPECT_EQ(MsgDlgButtonHeight, 23);
     Application->ExceptionBeep = false;
 }
