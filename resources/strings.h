@@ -2,6 +2,22 @@
 #pragma once
 #define SSplashVersion 4000
 #define SFileTypeSuffix 1296
+#define SFolderNotFound 1063
+#define SReplaceAlias 1064
+#define SFileExists 1072
+#define SFolderExists 1073
+#define SCannotChangeAttr 1074
+#define SInvalidFilename 1075
+#define SCannotRename 1076
+#define SChangeDescription 1077
+#define SDescribe 1078
+#define SFolderOntoItself 1080
+#define SFolderIntoSub 1081
+#define SFolderFileClash 1082
+#define SCreateAlias 1128
+#define SEnterAliasName 1129
+#define SFolderType 1297
+#define SAliasType 1298
 #define SProtectedFile 1088
 #define SCopyToItself 1089
 #define SMoveToItself 1090

@@ -10,8 +10,10 @@
 #include "EnvUtils.h"
 #include "ExtCtrls.h"
 #include "FileUtils.h"
+#include "FolderModel.h"
 #include "Forms.h"
 #include "FileOps.h"
+#include "FourDOS.h"
 #include "Resource.h"
 #include "Hooks.h"
 #include "NetDlgs.h"
@@ -99,6 +101,8 @@ void InitUnits() {
     InitDropClnt();
     InitHooks();
     InitChkList();
+    InitFolderModel();
+    InitFourDOS();
     InitFileOps();
     InitCommonUtils();
     InitSettingsGroups();

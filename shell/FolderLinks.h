@@ -1,0 +1,75 @@
+// What the folder model and the iconic items need from units that come
+// later: the file operations, the desktop manager, references and the
+// launcher. Each is an interface with a global that stays null until its
+// unit installs itself; the callers say plainly when a link is missing.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "SysUtils.h"
+
+namespace quorvex {
+
+// Raised where an operation needs a link that no unit has installed yet.
+class ENotAvailable : public vcl::Exception {
+    using vcl::Exception::Exception;
+};
+
+// An error of the file operations (copy, move, delete, new folders).
+class EFileOpError : public vcl::Exception {
+    using vcl::Exception::Exception;
+};
+
+// The file operations. Each returns false when the user declined or
+// skipped, and raises EFileOpError or the file exceptions on failure.
+class TFileOperations {
+public:
+    virtual ~TFileOperations() = default;
+    virtual bool DeleteFileConfirm(const std::string& name, uint32_t attr) = 0;
+    virtual bool CopyFileTo(const std::string& source, const std::string& target) = 0;
+    virtual bool MoveFileTo(const std::string& source, const std::string& target, uint32_t attr) = 0;
+    virtual bool DeleteFolderTree(const std::string& path) = 0;
+    virtual bool CopyFolderTo(const std::string& source, const std::string& target) = 0;
+    virtual bool MoveFolderTo(const std::string& source, const std::string& target) = 0;
+    // Raises EFileOpError (message 1091) when the folder cannot be made.
+    virtual void CreateFolderOrFail(const std::string& path) = 0;
+    // Moves the current directory of the path's drive out of Path.
+    virtual void ReleaseCurrentDir(const std::string& path) = 0;
+};
+extern TFileOperations* FileOperations;
+// FileOperations, or ENotAvailable.
+TFileOperations& FileOps();
+
+// The desktop manager's services to folder models and items.
+class TDesktopLink {
+public:
+    virtual ~TDesktopLink() = default;
+    virtual void SetCursor(int cursor) = 0;
+    virtual void ReleaseCursor() = 0;
+    virtual void OpenFolder(const std::string& path) = 0;
+    virtual void OpenOrRefreshFolder(const std::string& path) = 0;
+    virtual void CloseFolderWindows(const std::string& path) = 0;
+    virtual void RenameFolderPaths(const std::string& oldPath, const std::string& newPath) = 0;
+    virtual void UpdateFileEntry(const std::string& path) = 0;
+};
+extern TDesktopLink* DesktopLink;
+
+// What an item writes into a reference (a desktop shortcut or an alias):
+// the kind (0 drive, 1 folder, 2 file), the target and the caption, inside
+// one update so that the reference computes its icon once.
+class TRefTarget {
+public:
+    virtual ~TRefTarget() = default;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual void SetKind(int kind) = 0;
+    virtual void SetTarget(const std::string& target) = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+};
+
+// Launching a document or program with its folder and show mode.
+using TLaunchFileProc = void (*)(const std::string& fileName, const std::string& params,
+                                 const std::string& folder, int showCmd);
+extern TLaunchFileProc LaunchFileProc;
+
+} // namespace quorvex
