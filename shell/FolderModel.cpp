@@ -746,6 +746,8 @@ void TDirectory::Scan() {
     std::string masks = FFilter.substr(0, 255);
     std::unordered_set<std::string> names;
     bool first = true;
+    FGathering = true;
+    try {
     while (!masks.empty()) {
         std::string mask = StripSpaces(TakeToken(masks, ';'));
         if (mask.empty()) continue;
@@ -791,6 +793,30 @@ void TDirectory::Scan() {
         FindClose(h);
         first = false;
     }
+    } catch (...) {
+        FGathering = false;
+        for (TDirItem* it : FPending) delete it;
+        FPending.clear();
+        throw;
+    }
+    FGathering = false;
+    PlacePending();
+}
+
+// The items of a scan in the order one binary-search insertion after the
+// other gives (a new item goes before the entries it does not follow), at
+// the cost of one sort instead of one move of the list per item.
+void TDirectory::PlacePending() {
+    std::vector<TDirItem*> items;
+    items.swap(FPending);
+    std::reverse(items.begin(), items.end());
+    std::stable_sort(items.begin(), items.end(), [](const TDirItem* a, const TDirItem* b) { return a->LessThan(*b); });
+    if (Count() == 0) {
+        for (TDirItem* it : items) Add(it);
+        if (!items.empty()) Changed = true;
+    } else {
+        for (TDirItem* it : items) InsertSorted(it);
+    }
 }
 
 TDirItem* TDirectory::AddItem(const TSearchRec& rec) {
@@ -807,7 +833,8 @@ TDirItem* TDirectory::AddItem(const TSearchRec& rec) {
         else
             item = new TFile(rec, this);
     }
-    InsertSorted(item);
+    if (FGathering) FPending.push_back(item);
+    else InsertSorted(item);
     return item;
 }
 

@@ -221,6 +221,10 @@ public:
 
 private:
     std::string FFilter;
+    // During a scan new items gather here and are put in order at its end.
+    bool FGathering = false;
+    std::vector<TDirItem*> FPending;
+    void PlacePending();
 };
 
 class TFileList {
