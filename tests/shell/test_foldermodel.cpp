@@ -520,3 +520,102 @@ TEST_F(FolderModel, AttributesAndMissingLinks) {
     EXPECT_THROW(a->Delete(), ENotAvailable);
     EXPECT_EQ(a->State, dsNormal);
 }
+
+TEST_F(FolderModel, FoldersRefuseTargetsInsideThemselves) {
+    TDirectory d(Tmp.Path());
+    d.Scan();
+    int i;
+    ASSERT_TRUE(d.FindName("sub", i));
+    auto* sub = static_cast<TFolder*>(d.Item(i));
+    struct Case {
+        std::string target, message;
+    } cases[] = {
+        {Tmp / "sub\\", "You cannot copy or move a folder onto itself."},
+        {Tmp / "sub\\deeper\\", "You cannot copy or move a folder into one of it's sub-folders."},
+    };
+    for (const Case& c : cases) {
+        try {
+            sub->CheckTarget(c.target);
+            ADD_FAILURE() << c.target;
+        } catch (const EFileOpError& e) {
+            EXPECT_EQ(e.Message, c.message);
+        }
+    }
+    TempFolder other;
+    MakeFile(other / "sub", 1, 2000);
+    try {
+        sub->CheckTarget(other.Path());
+        ADD_FAILURE();
+    } catch (const EFileOpError& e) {
+        EXPECT_EQ(e.Message, "You cannot copy or move the folder " + (other / "sub") +
+                                 " because a file with the same name already exists.");
+    }
+    DeleteFileA((other / "sub").c_str());
+
+    // A folder moved into another model: a new item stands there, the old
+    // one goes at the source's flush.
+    TDirectory dst(other.Path());
+    dst.Scan();
+    sub->MoveToDir(dst);
+    EXPECT_EQ(sub->State, dsGone);
+    ASSERT_TRUE(dst.FindName("sub", i));
+    EXPECT_TRUE(dst.Item(i)->IsFolder());
+    EXPECT_NE(dst.Item(i), sub);
+    d.Flush();
+    EXPECT_FALSE(d.FindName("sub", i));
+    EXPECT_TRUE(FileExists(other / "sub\\one.txt"));
+}
+
+TEST_F(FolderModel, EscapeEndsTheListingOfAMask) {
+    TempFolder big;
+    for (int i = 0; i < 1500; ++i) WriteFileText(big / ("f" + std::to_string(i) + ".txt"), "");
+    WriteFileText(big / "last.doc", "");
+    TDirectory d(big.Path());
+    d.SetFilter("*.txt;*.doc");
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = VK_ESCAPE;
+    SendInput(1, &in, sizeof in);
+    bool down = GetAsyncKeyState(VK_ESCAPE) & 0x8000;
+    d.Scan();
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+    if (!down) GTEST_SKIP() << "the key state cannot be set here";
+    int i;
+    EXPECT_LT(d.Count(), 1501);
+    EXPECT_TRUE(d.FindName("last.doc", i));   // the next mask is still searched
+    // Without the key, everything.
+    d.Scan();
+    EXPECT_EQ(d.Count(), 1501);
+}
+
+TEST_F(FolderModel, ProgramsAndDisplayNames) {
+    LoadBuiltinIcons(*IconList);
+    ASSERT_NE(ProgIcon, FileIcon);
+    bool savedUp = UpcaseFirstChar, savedNoExt = NoRegExtensions;
+    MakeFile(Tmp / "noicon.exe", 10, 2000);   // no icons in it
+    MakeFile(Tmp / "tool.com", 10, 2000);
+    TDirectory d(Tmp.Path());
+    d.Scan();
+    int i;
+    ASSERT_TRUE(d.FindName("noicon.exe", i));
+    auto* exe = static_cast<TFile*>(d.Item(i));
+    EXPECT_TRUE(exe->IsProgram);
+    EXPECT_EQ(exe->Icon, ProgIcon);
+    EXPECT_FALSE(exe->OwnsIcon);
+    ASSERT_TRUE(d.FindName("tool.com", i));
+    EXPECT_EQ(d.Item(i)->Icon, ProgIcon);
+    ASSERT_TRUE(d.FindName("a.doc", i));
+    TDirItem* doc = d.Item(i);
+    EXPECT_FALSE(static_cast<TFile*>(doc)->IsProgram);
+
+    UpcaseFirstChar = true;
+    NoRegExtensions = true;
+    EXPECT_EQ(doc->DisplayName(), doc->Icon == FileIcon ? "A.doc" : "A");
+    EXPECT_EQ(exe->DisplayName(), "Noicon");   // its type has an icon of its own
+    UpcaseFirstChar = false;
+    doc->Icon = FileIcon;
+    EXPECT_EQ(doc->DisplayName(), "a.doc");
+    UpcaseFirstChar = savedUp;
+    NoRegExtensions = savedNoExt;
+}
