@@ -152,8 +152,11 @@ TEST_F(IconItems, DrawIconItemCentresIconAndCaption) {
         RECT line1{0, 37, 80, 50}, line2{0, 50, 80, 66};
         EXPECT_GT(s.Text(line1), 10) << state;
         EXPECT_GT(s.Text(line2), 10) << state;
-        if (state & isSelected) EXPECT_GT(s.Count({0, 36, 80, 70}, kSel), 100);
-        else EXPECT_EQ(s.Count({0, 36, 80, 70}, kSel), 0);
+        if (state & isSelected) {
+            EXPECT_GT(s.Count({0, 36, 80, 70}, kSel), 100);
+        } else {
+            EXPECT_EQ(s.Count({0, 36, 80, 70}, kSel), 0);
+        }
     }
     // A short caption sits in the middle.
     Surface s(80, 70);
@@ -226,7 +229,9 @@ TEST_F(IconItems, FolderItemsInTheThreeViews) {
     EXPECT_GT(s.Ink({xd, 20, xa, 38}, kBack), 30);
     EXPECT_EQ(s.Ink({xs, 20, w, 38}, kBack), 0);
     // The mini icon of the folder, when the shared icons are loaded.
-    if (TinyFolderIcon) EXPECT_GT(s.Ink({2, 20, 18, 36}, kBack), 10);
+    if (TinyFolderIcon) {
+        EXPECT_GT(s.Ink({2, 20, 18, 36}, kBack), 10);
+    }
 
     Surface small(NameColWidth + 30, 18);
     file->DrawSmall(*small.canvas, {0, 0, NameColWidth + 30, 18}, false, false);
