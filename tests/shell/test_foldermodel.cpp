@@ -98,6 +98,7 @@ protected:
         AliasExtension = ".als";
         AliasExtensionUpper = ".ALS";
         DescriptionFile = "descript.ion";
+        SavedOps = FileOperations;
         FileOperations = &Ops;
         InitFolderModel();
         InitFourDOS();
@@ -129,8 +130,9 @@ protected:
         AliasExtension = Saved.AliasExtension;
         AliasExtensionUpper = Saved.AliasExtensionUpper;
         DescriptionFile = Saved.DescriptionFile;
-        FileOperations = nullptr;
+        FileOperations = SavedOps;
     }
+    TFileOperations* SavedOps = nullptr;
     struct {
         bool UseDescriptions, DescCaptions, ShowHidSys;
         int DefaultSort;
