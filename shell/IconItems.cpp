@@ -104,7 +104,7 @@ void TComputerIcon::CreateAlias(TIconic& item, const std::string& path) {
     bool writable = name.size() >= 2 && name[1] == ':' && (GetDriveFlags(char(tolower((unsigned char)name[0]))) & 0x80);
     if (ConfirmNewAlias || !writable) {
         if (!InputQueryProc) throw ENotAvailable("The input query is not available.");
-        if (!InputQueryProc(vcl::LoadStr(SCreateAlias), vcl::LoadStr(SEnterAliasName), name)) return;
+        if (!InputQueryProc(vcl::LoadStr(SCreateAlias), vcl::LoadStr(SEnterAliasName), name) || name.empty()) return;
         CheckPathLength(name);
     }
     if (FileExistsChecked(name) &&

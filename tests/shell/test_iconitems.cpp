@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <vector>
+
+#include "DriveInfo.h"
 #include "FileUtils.h"
 #include "FolderModel.h"
 #include "IconItems.h"
@@ -246,4 +249,75 @@ TEST_F(IconItems, FolderItemsInTheThreeViews) {
     file->Icon = FileIcon;
     UseDescriptions = savedUse;
     DateColWidth = savedDate;
+}
+
+namespace {
+std::vector<std::string> Asked;
+std::string Answer;
+bool AnswerOK = true;
+bool FakeQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    Asked.push_back(caption + "|" + prompt + "|" + value);
+    value = Answer;
+    return AnswerOK;
+}
+std::vector<std::string> Written;
+void FakeWriter(const std::string& name, TIconic&) { Written.push_back(name); }
+} // namespace
+
+TEST_F(IconItems, CreateAliasAsksWhenItMust) {
+    TempFolder tmp;
+    bool savedConfirm = ConfirmNewAlias;
+    InputQueryProc = FakeQuery;
+    AliasWriter = FakeWriter;
+    TDrive drive('c');
+    Asked.clear();
+    Written.clear();
+
+    // A writable drive and no confirmation: written as given, unasked.
+    ConfirmNewAlias = false;
+    bool writable = GetDriveFlags('c') & 0x80;
+    Answer = tmp / "one.als";
+    TComputerIcon::CreateAlias(drive, tmp / "one.als");
+    if (writable) EXPECT_TRUE(Asked.empty());
+    // With the confirmation the user may change the name, or cancel.
+    ConfirmNewAlias = true;
+    Answer = tmp / "two.als";
+    TComputerIcon::CreateAlias(drive, tmp / "first.als");
+    ASSERT_FALSE(Asked.empty());
+    EXPECT_EQ(Asked.back(), "Create alias|Enter alias filename:|" + (tmp / "first.als"));
+    AnswerOK = false;
+    TComputerIcon::CreateAlias(drive, tmp / "three.als");
+    AnswerOK = true;
+    Answer = "";   // an empty name ends it too
+    TComputerIcon::CreateAlias(drive, tmp / "three.als");
+    EXPECT_EQ(Written, std::vector<std::string>({tmp / "one.als", tmp / "two.als"}));
+
+    // A drive that is not writable always asks.
+    ConfirmNewAlias = false;
+    size_t before = Asked.size();
+    Answer = tmp / "four.als";
+    TComputerIcon::CreateAlias(drive, "x:\\nowhere\\x.als");
+    EXPECT_EQ(Asked.size(), before + 1);
+    EXPECT_EQ(Written.back(), tmp / "four.als");
+
+    // The description edit uses the same query and keeps data behind Ctrl-D.
+    bool savedUse = UseDescriptions;
+    UseDescriptions = true;
+    WriteFileText(tmp / "a.txt", "x");
+    WriteFileText(tmp / "descript.ion", "a.txt Old\x04keep\r\n");
+    TDirectory dir(tmp.Path());
+    dir.SetFilter("a.txt");
+    dir.Scan();
+    ASSERT_EQ(dir.Count(), 1);
+    Answer = "New text";
+    EXPECT_TRUE(dir.Item(0)->EditDescription());
+    EXPECT_EQ(Asked.back(), "Change description|Describe \"a.txt\":|Old");
+    dir.Update();
+    EXPECT_EQ(ReadFileText(tmp / "descript.ion"), "a.txt New text\x04keep\r\n");
+    UseDescriptions = savedUse;
+
+    InputQueryProc = nullptr;
+    AliasWriter = nullptr;
+    ConfirmNewAlias = savedConfirm;
+    EXPECT_THROW(TComputerIcon::CreateAlias(drive, tmp / "five.als"), ENotAvailable);
 }
