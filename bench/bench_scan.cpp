@@ -4,7 +4,11 @@
 // The last line gives the largest ratio (model time / bare time; the goal
 // is at most 2.0) and how the cost grows against n log n.
 //
-//   bench_scan [small count] [large count]
+//   bench_scan [small count] [large count] [clean]
+//
+// The folders (qxscan_N in the temporary folder) are made once and kept
+// for later runs, since making 50,000 files takes minutes under Wine;
+// "clean" removes them at the end.
 #include <windows.h>
 
 #include <algorithm>
@@ -34,9 +38,17 @@ void Fail(const char* what) {
 std::string MakeFolder(int count) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    std::string folder = std::string(temp) + "qxscan" + std::to_string(GetCurrentProcessId()) + "_" +
-                         std::to_string(count) + "\\";
+    std::string folder = std::string(temp) + "qxscan_" + std::to_string(count) + "\\";
     CreateDirectoryA(folder.c_str(), nullptr);
+    int have = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE f = FindFirstFileA((folder + "*").c_str(), &fd);
+    if (f != INVALID_HANDLE_VALUE) {
+        do have += !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        while (FindNextFileA(f, &fd));
+        FindClose(f);
+    }
+    if (have == count) return folder;
     uint32_t x = 12345;
     static const char* const exts[] = {"txt", "doc", "dat", "bmp", "ini", "log"};
     for (int i = 0; i < count; ++i) {
@@ -44,8 +56,11 @@ std::string MakeFolder(int count) {
         char name[64];
         std::snprintf(name, sizeof name, "f%08x_%d.%s", x, i, exts[x % 6]);
         std::string path = folder + name;
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) Fail("create");
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            Fail("create");
+        }
         DWORD done = 0;
         std::string data(x % 97, 'x');
         if (!data.empty()) WriteFile(h, data.data(), DWORD(data.size()), &done, nullptr);
@@ -105,6 +120,7 @@ double Best(const std::function<double()>& run) {
 int main(int argc, char** argv) {
     int small = argc > 1 ? std::atoi(argv[1]) : 10000;
     int large = argc > 2 ? std::atoi(argv[2]) : 50000;
+    bool clean = argc > 3 && std::string(argv[3]) == "clean";
     IconList = new TIconlist;   // the look-up of each type's icon, without the bitmaps
     InitFolderModel();
     UseDescriptions = false;
@@ -128,7 +144,7 @@ int main(int argc, char** argv) {
             worst = std::max(worst, model / bare);
         }
         (count == small ? modelSmall : modelLarge) = byName;
-        RemoveFolder(folder);
+        if (clean) RemoveFolder(folder);
     }
     double nlogn = (double(large) * std::log(double(large))) / (double(small) * std::log(double(small)));
     std::printf("growth %d -> %d files: %.2f (n log n: %.2f)\n", small, large, modelLarge / modelSmall, nlogn);
