@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 #include "CommonUtils.h"
@@ -257,7 +258,12 @@ bool TDirItem::NameLess(const TDirItem& other) const {
 bool TDirItem::OrderLess(const TDirItem& other) const {
     switch (Dir ? Dir->SortOrder : soName) {
     case soType: {
-        int c = Extension().compare(other.Extension());
+        // The extensions compared in place, without copies.
+        auto ext = [](const std::string& n) {
+            size_t dot = n.rfind('.');
+            return dot == std::string::npos ? std::string_view() : std::string_view(n).substr(dot + 1);
+        };
+        int c = ext(Name).compare(ext(other.Name));
         if (c != 0) return c < 0;
         break;
     }
