@@ -157,10 +157,15 @@ void TProgressBox::ShowFiles(const std::string& source, const std::string& targe
     ToLabel->SetCaption(ShortenPath(RemoveSlash(ExtractFolder(target)), measure, ToLabel->Width()));
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    if (HandleAllocated()) {
+    // Painted at once, but not more often than the eye can follow: a tree
+    // of small files would otherwise spend its time painting.
+    DWORD now = GetTickCount();
+    if (HandleAllocated() && DWORD(now - FLastPaint) >= 100) {
+        FLastPaint = now;
         FileLabel->Repaint();
         FromLabel->Repaint();
         ToLabel->Repaint();
+        Gauge->Repaint();
     }
 }
 

@@ -57,6 +57,7 @@ private:
     int FMode = 0;
     bool FBytesShown = false;
     DWORD FLastTick = 0;
+    DWORD FLastPaint = 0;
     bool FCancelled = false;
     HICON FIcon = nullptr;
 };
