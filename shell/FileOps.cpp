@@ -96,9 +96,7 @@ void StepProgress() {
     if (ProgressBox) ProgressBox->StepProgress();
 }
 
-void ProcessMessages() {
-    if (vcl::Application) vcl::Application->ProcessMessages();
-}
+void ProcessMessages() { PumpProgressMessages(); }
 
 void ShowFiles(const std::string& source, const std::string& target) {
     if (ProgressBox) ProgressBox->ShowFiles(source, target);
@@ -254,10 +252,12 @@ bool ConfirmReplaceFile(const std::string& source, const std::string& target) {
 bool CopyFileTo(const std::string& source, const std::string& target) {
     CheckAbort();
     ShowFiles(source, target);
-    // Onto itself in any spelling: refused before any question or file.
-    if (IsSameFile(source, target)) throw EFileOpError(vcl::FmtLoadStr(SCopyToItself, {source}));
+    // Onto itself in any spelling: refused before any question or file (a
+    // target that does not exist cannot name the source).
+    bool targetExists = FileExistsChecked(target);
+    if (targetExists && IsSameFile(source, target)) throw EFileOpError(vcl::FmtLoadStr(SCopyToItself, {source}));
     if (!ConfirmOperation(ConfirmCopyFile, YesToAll.CopyFiles, vcl::LoadStr(SCopyFileVerb), source)) return false;
-    if (FileExistsChecked(target)) {
+    if (targetExists) {
         if (ConfirmReplace && !YesToAll.Replace && !ConfirmReplaceFile(source, target)) return false;
         if (!ConfirmProtectedTarget(target)) return false;
     }
@@ -270,7 +270,8 @@ bool CopyFileTo(const std::string& source, const std::string& target) {
 bool MoveFileTo(const std::string& source, const std::string& target, uint32_t attr) {
     CheckAbort();
     ShowFiles(source, target);
-    if (IsSameFile(source, target)) throw EFileOpError(vcl::FmtLoadStr(SMoveToItself, {source}));
+    bool targetExists = FileExistsChecked(target);
+    if (targetExists && IsSameFile(source, target)) throw EFileOpError(vcl::FmtLoadStr(SMoveToItself, {source}));
     if (!ConfirmOperation(ConfirmMoveFile, YesToAll.MoveFiles, vcl::LoadStr(SMoveFileVerb), source)) return false;
     uint32_t a = attr == AttrUnknown ? AttrOf(source) : attr;
     if (a != AttrUnknown && (a & kProtectBits) && ConfirmProtect && !YesToAll.ProtectMove) {
@@ -281,7 +282,6 @@ bool MoveFileTo(const std::string& source, const std::string& target, uint32_t a
         default: vcl::Abort();
         }
     }
-    bool targetExists = FileExistsChecked(target);
     if (targetExists) {
         if (ConfirmReplace && !YesToAll.Replace && !ConfirmReplaceFile(source, target)) return false;
         if (!ConfirmProtectedTarget(target)) return false;
@@ -528,7 +528,6 @@ int AskCreateFolder(const std::string& path) {
 }
 
 void CopyProgressCallback() {
-    ProcessMessages();
     CheckAbort();
 }
 

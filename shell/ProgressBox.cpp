@@ -117,6 +117,7 @@ void TProgressBox::Start(int mode, int64_t max) {
                              static_cast<vcl::TControl*>(ToText), static_cast<vcl::TControl*>(ToLabel)})
         c->SetVisible(files);
     FBytesShown = false;
+    FFilesShown = false;
     BytesCopied = 0;
     CopiedLabel->SetVisible(false);
     BytesLabel->SetVisible(false);
@@ -145,6 +146,12 @@ void TProgressBox::FormHide(vcl::TObject*) {
 
 void TProgressBox::ShowFiles(const std::string& source, const std::string& target) {
     if (FMode > pmDeleting) return;
+    // Shown at once, but not more often than the eye can follow: a tree of
+    // small files would otherwise spend its time measuring and painting.
+    DWORD now = TickProc();
+    if (FFilesShown && DWORD(now - FLastPaint) < 50) return;
+    FFilesShown = true;
+    FLastPaint = now;
     FileLabel->SetCaption(ExtractFileName(source));
     HDC dc = GetDC(nullptr);
     HFONT old = HFONT(SelectObject(dc, Font().Handle()));
@@ -157,11 +164,7 @@ void TProgressBox::ShowFiles(const std::string& source, const std::string& targe
     ToLabel->SetCaption(ShortenPath(RemoveSlash(ExtractFolder(target)), measure, ToLabel->Width()));
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
-    // Painted at once, but not more often than the eye can follow: a tree
-    // of small files would otherwise spend its time painting.
-    DWORD now = GetTickCount();
-    if (HandleAllocated() && DWORD(now - FLastPaint) >= 100) {
-        FLastPaint = now;
+    if (HandleAllocated()) {
         FileLabel->Repaint();
         FromLabel->Repaint();
         ToLabel->Repaint();
@@ -190,7 +193,7 @@ void TProgressBox::CheckAbort() {
             FLastTick = now;
         }
     }
-    vcl::Application->ProcessMessages();
+    PumpProgressMessages();
     if (FCancelled) throw vcl::EAbort();
 }
 
@@ -203,6 +206,15 @@ void TProgressBox::Finish() {
 }
 
 void TProgressBox::CancelBtnClick(vcl::TObject*) { FCancelled = true; }
+
+void PumpProgressMessages() {
+    static DWORD lastPaint = 0;
+    DWORD now = GetTickCount();
+    bool waiting = HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) != 0;
+    if (!waiting && DWORD(now - lastPaint) < 50) return;
+    lastPaint = now;
+    if (vcl::Application) vcl::Application->ProcessMessages();
+}
 
 void CreateProgressBox() {
     if (!ProgressBox) ProgressBox = vcl::Application->CreateForm<TProgressBox>();

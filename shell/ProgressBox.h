@@ -58,9 +58,15 @@ private:
     bool FBytesShown = false;
     DWORD FLastTick = 0;
     DWORD FLastPaint = 0;
+    bool FFilesShown = false;
     bool FCancelled = false;
     HICON FIcon = nullptr;
 };
+
+// Handles the messages waiting for this thread (a click on Cancel, input,
+// posted and sent messages) at once, and repaints at most every 50 ms, so
+// that a tree of small files does not spend its time painting.
+void PumpProgressMessages();
 
 // The one progress box; null until CreateProgressBox made it.
 extern TProgressBox* ProgressBox;

@@ -67,7 +67,12 @@ TEST_F(ProgressBoxTest, ShowFilesNamesTheFileAndItsFolders) {
     // A long folder is shortened to the label's width, never cut anywhere.
     std::string deep = "C:\\";
     for (int i = 0; i < 20; ++i) deep += "a rather long folder name\\";
+    // The next file shows once 50 ms have passed.
     ProgressBox->ShowFiles(deep + "x.txt", "D:\\t\\x.txt");
+    EXPECT_EQ(ProgressBox->FileLabel->Caption(), "file.txt");
+    Tick += 50;
+    ProgressBox->ShowFiles(deep + "x.txt", "D:\\t\\x.txt");
+    EXPECT_EQ(ProgressBox->FileLabel->Caption(), "x.txt");
     std::string shown = ProgressBox->FromLabel->Caption();
     EXPECT_LT(shown.size(), deep.size());
     EXPECT_NE(shown.find("..."), std::string::npos);
