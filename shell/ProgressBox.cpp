@@ -39,9 +39,6 @@ void DefaultEnableForms(bool enable) {
     }
 }
 
-// The client size set through the window size of the form's own style.
-void SetFormClient(vcl::TForm& form, int w, int h) { form.SetClientSize(w, h); }
-
 vcl::TLabel* AddLabel(vcl::TForm* owner, const std::string& caption, int l, int t, int w, int h) {
     auto* lab = new vcl::TLabel(owner);
     lab->SetCaption(caption);
@@ -100,7 +97,15 @@ TProgressBox::TProgressBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     Gauge->SetParent(this);
     CancelBtn = AddButton(this, vcl::bkCancel, "Cancel", 0, IDCANCEL, 284, 112);
     CancelBtn->OnClick = vcl::Method(this, &TProgressBox::CancelBtnClick);
-    SetFormClient(*this, 370, 149);
+    {
+        // The client size through the window size of the form's own style.
+        vcl::TCreateParams p;
+        CreateParams(p);
+        RECT wr{0, 0, 370, 149};
+        AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
+        FWidth = wr.right - wr.left;
+        FHeight = wr.bottom - wr.top;
+    }
 }
 
 void TProgressBox::Paint(vcl::TCanvas& canvas) {
@@ -236,7 +241,15 @@ TAskDropBox::TAskDropBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     MoveBtn->SetBounds(151, 64, 77, 27);
     CancelBtn->SetBounds(236, 64, 77, 27);
     CopyBtn->SetDefault(true);
-    SetFormClient(*this, 320, 101);
+    {
+        // The client size through the window size of the form's own style.
+        vcl::TCreateParams p;
+        CreateParams(p);
+        RECT wr{0, 0, 320, 101};
+        AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
+        FWidth = wr.right - wr.left;
+        FHeight = wr.bottom - wr.top;
+    }
     OnShow = [this](vcl::TObject*) {
         QuestionSound();
         if (OnFileOpBoxShow) OnFileOpBoxShow(*this);
@@ -268,7 +281,15 @@ TReplaceBox::TReplaceBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     CancelBtn = AddButton(this, vcl::bkCancel, "Cancel", vcl::mrCancel, IDCANCEL, 200, 136);
     AllBtn = AddButton(this, vcl::bkAll, "&All", vcl::mrAll, 103, 285, 136);
     YesBtn->SetDefault(true);
-    SetFormClient(*this, 392, 173);
+    {
+        // The client size through the window size of the form's own style.
+        vcl::TCreateParams p;
+        CreateParams(p);
+        RECT wr{0, 0, 392, 173};
+        AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
+        FWidth = wr.right - wr.left;
+        FHeight = wr.bottom - wr.top;
+    }
     OnShow = [this](vcl::TObject*) {
         QuestionSound();
         if (OnFileOpBoxShow) OnFileOpBoxShow(*this);
