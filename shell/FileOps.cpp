@@ -364,19 +364,19 @@ void PrepareTargetFolder(const std::string& path) {
 void ReleaseCurrentDir(const std::string& path) {
     if (path.size() < 2 || path[1] != ':') return;
     char drive = char(toupper((unsigned char)path[0]));
-    std::string spec = std::string(1, drive) + ":";
+    std::string driveName = std::string(1, drive) + ":";
     char cur[MAX_PATH];
-    DWORD n = GetFullPathNameA(spec.c_str(), MAX_PATH, cur, nullptr);
+    DWORD n = GetFullPathNameA(driveName.c_str(), MAX_PATH, cur, nullptr);
     if (n == 0 || n >= MAX_PATH) return;
     std::string current = vcl::LowerCase(RemoveSlash(cur));
     std::string p = vcl::LowerCase(RemoveSlash(path));
     if (current != p && !IsAncestorFolder(p, current)) return;
-    std::string root = spec + "\\";
+    std::string root = driveName + "\\";
     char proc[MAX_PATH];
     DWORD m = GetCurrentDirectoryA(MAX_PATH, proc);
     bool onThisDrive = m > 0 && m < MAX_PATH && toupper((unsigned char)proc[0]) == drive;
     BOOL ok = onThisDrive ? SetCurrentDirectoryA(root.c_str())
-                          : SetEnvironmentVariableA(("=" + spec).c_str(), root.c_str());
+                          : SetEnvironmentVariableA(("=" + driveName).c_str(), root.c_str());
     if (!ok) throw vcl::EInOutError("Unable to change to " + root, GetLastError());
 }
 
