@@ -261,7 +261,9 @@ TEST(Bitmaps, DitherReplaceAndSmallIcons) {
         EXPECT_EQ(small.Pixel(2, 8), clRed) << hq;
         EXPECT_EQ(small.Pixel(13, 8), clBlue) << hq;
         // The middle column averages red and blue with averaging on.
-        if (hq) EXPECT_EQ(small.Pixel(7, 3), clRed);
+        if (hq) {
+            EXPECT_EQ(small.Pixel(7, 3), clRed);
+        }
     }
     HQIconStretch = false;
 
