@@ -181,6 +181,16 @@ bool IsFolder(const std::string& path) {
 
 namespace {
 bool ExistsChecked(const std::string& name, bool filesOnly) {
+    if (name.find_first_of("*?") == std::string::npos) {
+        // One name: its attributes say it, without a folder search.
+        DWORD a = GetFileAttributesA(name.c_str());
+        if (a == INVALID_FILE_ATTRIBUTES) {
+            if (GetLastError() == ERROR_PATH_NOT_FOUND)
+                throw EPathNotFound(vcl::Format("Path %s not found.", {ExtractFilePath(name)}), ERROR_PATH_NOT_FOUND);
+            return false;
+        }
+        return !filesOnly || !(a & faDirectory);
+    }
     WIN32_FIND_DATAA fd;
     FindGuard f(FindFirstFileA(name.c_str(), &fd));
     if (f.h == INVALID_HANDLE_VALUE) {
