@@ -261,7 +261,7 @@ bool CopyFileTo(const std::string& source, const std::string& target) {
         if (ConfirmReplace && !YesToAll.Replace && !ConfirmReplaceFile(source, target)) return false;
         if (!ConfirmProtectedTarget(target)) return false;
     }
-    ProcessMessages();
+    // The copy engine's progress hook looks at the queue after each chunk.
     CopyData(source, target, SCopyToItself);
     StepProgress();
     return true;
