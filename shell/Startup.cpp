@@ -91,20 +91,20 @@ void Launch(const std::string& file, const std::string& params, int show) {
 } // namespace
 
 void InitUnits() {
+    InitCommonUtils();
     InitFileUtils();
     InitDriveInfo();
+    InitDropClnt();
     InitShellMsg();
     InitEnvUtils();
     InitResource();
     InitNetDlgs();
     InitSortHdr();
-    InitDropClnt();
     InitHooks();
     InitChkList();
     InitFolderModel();
     InitFourDOS();
     InitFileOps();
-    InitCommonUtils();
     InitSettingsGroups();
     InitSettingsStore();
 }
