@@ -33,17 +33,6 @@ struct HeaderHost {
     }
 };
 
-std::unique_ptr<TBitmap> Render(TControl* c) {
-    auto bp = std::make_unique<TBitmap>();
-    TBitmap& b = *bp;
-    b.SetSize(c->Width(), c->Height());
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, b.Handle());
-    SendMessageA(c->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bp;
-}
 
 } // namespace
 
@@ -103,7 +92,7 @@ TEST(Header, ResizingTheControlKeepsTheLastSectionFilling) {
 
 TEST(Header, SectionsAreRaisedFramesOnePixelWide) {
     HeaderHost h;
-    auto bp = Render(h.header);
+    auto bp = testing_support::RenderClient(h.header);
     TBitmap& b = *bp;
     COLORREF hi = ColorToRGB(clBtnHighlight), sh = ColorToRGB(clBtnShadow), face = ColorToRGB(clBtnFace);
     // Section 0 spans x 0..99, section 1 x 100..299.

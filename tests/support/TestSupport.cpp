@@ -4,6 +4,19 @@
 
 namespace testing_support {
 
+std::unique_ptr<vcl::TBitmap> RenderClient(vcl::TControl* c) {
+    RECT cr;
+    GetClientRect(c->Handle(), &cr);
+    auto b = std::make_unique<vcl::TBitmap>();
+    b->SetSize(cr.right, cr.bottom);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, b->Handle());
+    SendMessageA(c->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return b;
+}
+
 TempFolder::TempFolder() {
     char tmp[MAX_PATH];
     GetTempPathA(MAX_PATH, tmp);

@@ -3,10 +3,17 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "Controls.h"
+
 namespace testing_support {
+
+// The client area of a control as its own painting draws it
+// (WM_PRINTCLIENT into a bitmap of the client's size).
+std::unique_ptr<vcl::TBitmap> RenderClient(vcl::TControl* c);
 
 // A new empty folder under the system's temporary folder, removed with
 // everything in it at the end of the test. Path() ends with a backslash.

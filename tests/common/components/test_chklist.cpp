@@ -44,19 +44,6 @@ struct ListHost {
     }
 };
 
-std::unique_ptr<TBitmap> RenderControl(TControl* c) {
-    RECT cr;
-    GetClientRect(c->Handle(), &cr);
-    auto bp = std::make_unique<TBitmap>();
-    TBitmap& b = *bp;
-    b.SetSize(cr.right, cr.bottom);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, b.Handle());
-    SendMessageA(c->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bp;
-}
 
 const std::vector<bool> kFifteen = {true, false, false, true, true, false, true, false,
                                     false, false, true, true, false, true, false};
@@ -147,7 +134,7 @@ TEST(CheckList, DrawsTheBoxesAndTheirStyleForEveryList) {
         RECT r = h.ItemRect(item);
         return POINT{r.left + 4, r.top + (r.bottom - r.top - 13) / 2};
     };
-    auto picp = RenderControl(a.list);
+    auto picp = testing_support::RenderClient(a.list);
     TBitmap& pic = *picp;
     POINT p0 = boxAt(a, 0), p1 = boxAt(a, 1);
     EXPECT_EQ(COLORREF(pic.Pixel(p0.x, p0.y)), shadow);         // sunken: dark at top-left
@@ -166,7 +153,7 @@ TEST(CheckList, DrawsTheBoxesAndTheirStyleForEveryList) {
 
     // One list's style changes the pictures of every list.
     b.list->SetCheckboxStyle(csIE4);
-    auto ie4p = RenderControl(a.list);
+    auto ie4p = testing_support::RenderClient(a.list);
     TBitmap& ie4 = *ie4p;
     EXPECT_EQ(COLORREF(ie4.Pixel(p0.x, p0.y)), shadow);
     EXPECT_EQ(COLORREF(ie4.Pixel(p0.x + 1, p0.y + 1)), white);  // flat: one frame only

@@ -38,18 +38,6 @@ struct TreeHost {
     int RowY(int row) { return (row - tree->TopRow()) * tree->DefaultRowHeight() + 5; }
 };
 
-std::unique_ptr<TBitmap> RenderControl(TControl* c) {
-    RECT cr;
-    GetClientRect(c->Handle(), &cr);
-    auto b = std::make_unique<TBitmap>();
-    b->SetSize(cr.right, cr.bottom);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, b->Handle());
-    SendMessageA(c->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return b;
-}
 
 // Pixels of row R's left edge (x 0) that differ from the background, as the
 // window shows them now.
@@ -185,7 +173,7 @@ TEST(ScrollTree, DottedLinesInAnOwnerDrawnTree) {
         h.tree->DottedLineTo(30, mid + 5);  // neither: nothing, the pen moves
         h.tree->DottedLineTo(30, r.top);    // up from there
     };
-    auto bp = RenderControl(h.tree);
+    auto bp = testing_support::RenderClient(h.tree);
     TBitmap& b = *bp;
     const COLORREF ink = 0, bg = ColorToRGB(clWindow);
     const int top = 18, mid = top + 9;  // row 1

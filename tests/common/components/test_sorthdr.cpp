@@ -10,22 +10,6 @@
 using namespace vcl;
 using namespace quorvex;
 
-namespace {
-
-std::unique_ptr<TBitmap> RenderControl(TControl* c) {
-    auto bp = std::make_unique<TBitmap>();
-    TBitmap& b = *bp;
-    b.SetSize(c->Width(), c->Height());
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, b.Handle());
-    SendMessageA(c->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bp;
-}
-
-} // namespace
-
 TEST(SortHeader, WidthsGoThroughTheProfileAndSortRaisesOnSort) {
     testing_support::TempFolder tmp;
     auto* form = CreateForm<TForm>(Application);
@@ -81,7 +65,7 @@ TEST(SortHeader, WithoutASortMarkItDrawsAsAPlainHeaderAndTheMarkIsAnArrow) {
         h->SetSectionWidth(0, 120);
     }
     form->Show();
-    auto ap = RenderControl(plain), bp = RenderControl(sorted);
+    auto ap = testing_support::RenderClient(plain), bp = testing_support::RenderClient(sorted);
     TBitmap &a = *ap, &b = *bp;
     int differ = 0;
     for (int y = 0; y < 20; ++y)
@@ -89,10 +73,10 @@ TEST(SortHeader, WithoutASortMarkItDrawsAsAPlainHeaderAndTheMarkIsAnArrow) {
     EXPECT_EQ(differ, 0);
 
     sorted->SetSortMark(0, false);
-    auto upp = RenderControl(sorted);
+    auto upp = testing_support::RenderClient(sorted);
     TBitmap& up = *upp;
     sorted->SetSortMark(0, true);
-    auto downp = RenderControl(sorted);
+    auto downp = testing_support::RenderClient(sorted);
     TBitmap& down = *downp;
     // The arrow sits at the right end of section 0: its widest row is at
     // the bottom when it points up, at the top when reversed.

@@ -54,17 +54,6 @@ struct TabHost {
     int TabMiddle(int i) { return ((i ? panel->TabRight(i - 1) : 2) + panel->TabRight(i)) / 2; }
 };
 
-std::unique_ptr<TBitmap> RenderControl(TControl* c) {
-    auto bp = std::make_unique<TBitmap>();
-    TBitmap& b = *bp;
-    b.SetSize(c->Width(), c->Height());
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, b.Handle());
-    SendMessageA(c->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bp;
-}
 
 } // namespace
 
@@ -163,7 +152,7 @@ TEST(TabPanel, RaisedFrameAndTheOpenTabJoinedToItsPage) {
     TabHost h{"General", "Advanced", "Users"};
     h.notebook->Hide();  // the panel's own drawing, nothing over it
     h.Click(h.TabMiddle(1), 10);
-    auto bp = RenderControl(h.panel);
+    auto bp = testing_support::RenderClient(h.panel);
     TBitmap& b = *bp;
     const int w = 300, hh = 200, th = 20;
     COLORREF hi = ColorToRGB(clBtnHighlight), sh = ColorToRGB(clBtnShadow), fr = ColorToRGB(clWindowFrame),
