@@ -95,12 +95,7 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& msg, TMsgDlgTyp
             if (b && b != FButtons[mbHelp]) { FDefault = b; break; }
     if (FDefault) FDefault->SetDefault(true);
 
-    TCreateParams p;
-    CreateParams(p);
-    RECT wr{0, 0, clientW, clientH};
-    AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
-    FWidth = wr.right - wr.left;
-    FHeight = wr.bottom - wr.top;
+    SetClientSize(clientW, clientH);
 
     OnShow = [this](TObject*) {
         if (FDefault && FDefault->HandleAllocated()) ::SetFocus(FDefault->Handle());

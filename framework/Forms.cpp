@@ -174,6 +174,18 @@ void TForm::CreateParams(TCreateParams& p) {
     }
 }
 
+void TForm::SetClientSize(int w, int h) {
+    if (HandleAllocated()) {
+        TWinControl::SetClientSize(w, h);
+        return;
+    }
+    TCreateParams p;
+    CreateParams(p);
+    RECT wr{0, 0, w, h};
+    AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
+    SetBounds(FLeft, FTop, wr.right - wr.left, wr.bottom - wr.top);
+}
+
 TWindowState TForm::WindowState() {
     if (FIconic) return wsMinimized;
     if (FHandle) {
@@ -436,14 +448,7 @@ void TForm::LoadFromTemplate(const std::string& name) {
     FLeft = px(x);
     FTop = py(y);
     // The template gives the client size: the frame is added to it.
-    {
-        TCreateParams p;
-        CreateParams(p);
-        RECT wr{0, 0, px(cx), py(cy)};
-        AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
-        FWidth = wr.right - wr.left;
-        FHeight = wr.bottom - wr.top;
-    }
+    SetClientSize(px(cx), py(cy));
 
     for (WORD i = 0; i < count; ++i) {
         r.AlignDWord(base);

@@ -50,6 +50,8 @@ public:
     bool KeyPreview = false;
     TModalResult ModalResult = mrNone;
 
+    // Before the form has its window, the frame of its own style is added.
+    void SetClientSize(int w, int h) override;
     TWindowState WindowState();
     void SetWindowState(TWindowState s);
     void SetVisible(bool v) override;

@@ -97,15 +97,7 @@ TProgressBox::TProgressBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     Gauge->SetParent(this);
     CancelBtn = AddButton(this, vcl::bkCancel, "Cancel", 0, IDCANCEL, 284, 112);
     CancelBtn->OnClick = vcl::Method(this, &TProgressBox::CancelBtnClick);
-    {
-        // The client size through the window size of the form's own style.
-        vcl::TCreateParams p;
-        CreateParams(p);
-        RECT wr{0, 0, 370, 149};
-        AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
-        FWidth = wr.right - wr.left;
-        FHeight = wr.bottom - wr.top;
-    }
+    SetClientSize(370, 149);
 }
 
 void TProgressBox::Paint(vcl::TCanvas& canvas) {
@@ -241,15 +233,7 @@ TAskDropBox::TAskDropBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     MoveBtn->SetBounds(151, 64, 77, 27);
     CancelBtn->SetBounds(236, 64, 77, 27);
     CopyBtn->SetDefault(true);
-    {
-        // The client size through the window size of the form's own style.
-        vcl::TCreateParams p;
-        CreateParams(p);
-        RECT wr{0, 0, 320, 101};
-        AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
-        FWidth = wr.right - wr.left;
-        FHeight = wr.bottom - wr.top;
-    }
+    SetClientSize(320, 101);
     OnShow = [this](vcl::TObject*) {
         QuestionSound();
         if (OnFileOpBoxShow) OnFileOpBoxShow(*this);
@@ -281,15 +265,7 @@ TReplaceBox::TReplaceBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     CancelBtn = AddButton(this, vcl::bkCancel, "Cancel", vcl::mrCancel, IDCANCEL, 200, 136);
     AllBtn = AddButton(this, vcl::bkAll, "&All", vcl::mrAll, 103, 285, 136);
     YesBtn->SetDefault(true);
-    {
-        // The client size through the window size of the form's own style.
-        vcl::TCreateParams p;
-        CreateParams(p);
-        RECT wr{0, 0, 392, 173};
-        AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
-        FWidth = wr.right - wr.left;
-        FHeight = wr.bottom - wr.top;
-    }
+    SetClientSize(392, 173);
     OnShow = [this](vcl::TObject*) {
         QuestionSound();
         if (OnFileOpBoxShow) OnFileOpBoxShow(*this);
