@@ -9,6 +9,7 @@ namespace dostools_test {
 
 struct TRunResult {
     bool Started = false;
+    DWORD StartError = 0;
     DWORD ExitCode = 0xFFFFFFFF;
     std::string Output;
 };
@@ -33,8 +34,14 @@ inline TRunResult RunConsole(const std::string& exe, const std::string& tail, co
     si.hStdError = wr;
     std::string cmd = "\"" + exe + "\"" + (tail.empty() ? "" : " " + tail);
     PROCESS_INFORMATION pi{};
-    r.Started = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                               folder.empty() ? nullptr : folder.c_str(), &si, &pi) != FALSE;
+    // Under Wine a start can fail now and then while other programs start at
+    // the same moment: a few tries, and the last error kept for the report.
+    for (int attempt = 0; attempt < 3 && !r.Started; ++attempt) {
+        if (attempt) Sleep(200);
+        r.Started = CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                   folder.empty() ? nullptr : folder.c_str(), &si, &pi) != FALSE;
+        if (!r.Started) r.StartError = GetLastError();
+    }
     CloseHandle(wr);
     if (in != INVALID_HANDLE_VALUE)
         CloseHandle(in);

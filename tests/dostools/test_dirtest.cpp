@@ -44,7 +44,7 @@ TEST(DirTest, ExitCodeSaysWhetherThePathIsAFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Tail);
         auto r = RunConsole(TestProgramFolder() + "DIRTEST.EXE", c.Tail, temp.Path());
-        ASSERT_TRUE(r.Started);
+        ASSERT_TRUE(r.Started) << "error " << r.StartError;
         EXPECT_EQ(r.ExitCode, c.Expected);
         EXPECT_EQ(r.Output, "");
     }

@@ -56,7 +56,7 @@ TEST_F(Starter, RunsTheProgramInItsFolderWithTheArgumentsAsGiven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Tail);
         auto r = Run(c.Tail, c.Folder);
-        ASSERT_TRUE(r.Started);
+        ASSERT_TRUE(r.Started) << "error " << r.StartError;
         EXPECT_EQ(r.ExitCode, 0u);
         EXPECT_EQ(r.Output, c.Expected);
     }
@@ -64,7 +64,7 @@ TEST_F(Starter, RunsTheProgramInItsFolderWithTheArgumentsAsGiven) {
 
 TEST_F(Starter, AFolderThatCannotBeMadeCurrentEndsWithOneAndRunsNothing) {
     auto r = Run(Temp.Path() + "nothere\\showargs -warp 3", Games);
-    ASSERT_TRUE(r.Started);
+    ASSERT_TRUE(r.Started) << "error " << r.StartError;
     EXPECT_EQ(r.ExitCode, 1u);
     EXPECT_NE(r.Output.find("STARTER: cannot change to the folder " + Temp.Path() + "nothere: "), std::string::npos)
         << r.Output;
@@ -87,7 +87,7 @@ TEST_F(Starter, AProgramThatCannotBeStartedIsReportedAndEndsWithZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Tail);
         auto r = Run(c.Tail, Temp.Path());
-        ASSERT_TRUE(r.Started);
+        ASSERT_TRUE(r.Started) << "error " << r.StartError;
         EXPECT_EQ(r.ExitCode, 0u);
         EXPECT_NE(r.Output.find(c.Message), std::string::npos) << r.Output;
         EXPECT_EQ(r.Output.find("folder="), std::string::npos) << r.Output;

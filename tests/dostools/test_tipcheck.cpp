@@ -44,7 +44,7 @@ TEST(TipCheck, ReportsUnterminatedTipsAndCountsTheTips) {
         std::string file = temp / ("tips" + std::to_string(++n) + ".txt");
         WriteFileText(file, c.Input);
         auto r = RunConsole(TestProgramFolder() + "TIPCHECK.EXE", "", temp.Path(), file);
-        ASSERT_TRUE(r.Started);
+        ASSERT_TRUE(r.Started) << "error " << r.StartError;
         EXPECT_EQ(r.ExitCode, 0u);
         EXPECT_EQ(r.Output, c.Expected);
     }
