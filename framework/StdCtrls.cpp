@@ -40,24 +40,25 @@ void TButton::Click() {
 
 // ---- TCheckBox ---------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+TButtonControl::TButtonControl(TComponent* owner, DWORD buttonStyle, int width)
+    : TWinControl(owner), FButtonStyle(buttonStyle) {
     FWinClassName = "BUTTON";
-    FWidth = 97;
+    FWidth = width;
     FHeight = 17;
 }
 
-void TCheckBox::CreateParams(TCreateParams& p) {
+void TButtonControl::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     p.Style &= ~DWORD(0xF);
-    p.Style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+    p.Style |= WS_TABSTOP | FButtonStyle;
 }
 
-bool TCheckBox::Checked() {
+bool TButtonControl::Checked() {
     if (FHandle) FChecked = SendMessageA(FHandle, BM_GETCHECK, 0, 0) == BST_CHECKED;
     return FChecked;
 }
 
-void TCheckBox::SetChecked(bool v) {
+void TButtonControl::SetCheckState(bool v) {
     FChecked = v;
     if (FHandle) SendMessageA(FHandle, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
 }
@@ -131,26 +132,8 @@ void TLabel::WndProc(TMessage& m) {
 
 // ---- TRadioButton ------------------------------------------------------
 
-TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
-    FWinClassName = "BUTTON";
-    FWidth = 113;
-    FHeight = 17;
-}
-
-void TRadioButton::CreateParams(TCreateParams& p) {
-    TWinControl::CreateParams(p);
-    p.Style &= ~DWORD(0xF);
-    p.Style |= WS_TABSTOP | BS_RADIOBUTTON;
-}
-
-bool TRadioButton::Checked() {
-    if (FHandle) FChecked = SendMessageA(FHandle, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    return FChecked;
-}
-
 void TRadioButton::SetChecked(bool v) {
-    FChecked = v;
-    if (FHandle) SendMessageA(FHandle, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
+    SetCheckState(v);
     // Checking one button clears the others of its parent.
     if (v && FParent)
         for (int i = 0; i < FParent->ControlCount(); ++i)

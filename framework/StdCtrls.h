@@ -24,17 +24,31 @@ private:
     bool FDefault = false;
 };
 
-class TCheckBox : public TWinControl {
+// What check boxes and radio buttons share: the system's BUTTON of one
+// style, with a check mark that is kept also while there is no window.
+class TButtonControl : public TWinControl {
 public:
-    explicit TCheckBox(TComponent* owner);
     bool Checked();
-    void SetChecked(bool v);
 
 protected:
+    TButtonControl(TComponent* owner, DWORD buttonStyle, int width);
     bool IsSystemClass() const override { return true; }
     void CreateParams(TCreateParams& p) override;
-    void CommandNotify(WORD code) override;
+    // Stores the mark and shows it.
+    void SetCheckState(bool v);
     bool FChecked = false;
+
+private:
+    DWORD FButtonStyle;
+};
+
+class TCheckBox : public TButtonControl {
+public:
+    explicit TCheckBox(TComponent* owner) : TButtonControl(owner, BS_AUTOCHECKBOX, 97) {}
+    void SetChecked(bool v) { SetCheckState(v); }
+
+protected:
+    void CommandNotify(WORD code) override;
 };
 
 class TEdit : public TWinControl {
@@ -69,17 +83,13 @@ protected:
     void WndProc(TMessage& m) override;
 };
 
-class TRadioButton : public TWinControl {
+class TRadioButton : public TButtonControl {
 public:
-    explicit TRadioButton(TComponent* owner);
-    bool Checked();
+    explicit TRadioButton(TComponent* owner) : TButtonControl(owner, BS_RADIOBUTTON, 113) {}
     void SetChecked(bool v);
 
 protected:
-    bool IsSystemClass() const override { return true; }
-    void CreateParams(TCreateParams& p) override;
     void CommandNotify(WORD code) override;
-    bool FChecked = false;
 };
 
 enum TComboBoxStyle { csDropDown, csDropDownList, csSimple };
