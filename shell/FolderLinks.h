@@ -10,6 +10,8 @@
 
 namespace quorvex {
 
+class TIconWindow;
+
 // Raised where an operation needs a link that no unit has installed yet.
 class ENotAvailable : public vcl::Exception {
     using vcl::Exception::Exception;
@@ -51,6 +53,18 @@ public:
     virtual void CloseFolderWindows(const std::string& path) = 0;
     virtual void RenameFolderPaths(const std::string& oldPath, const std::string& newPath) = 0;
     virtual void UpdateFileEntry(const std::string& path) = 0;
+    // The registry of open folder windows by folder path; the windows
+    // register themselves when made, after a change of folder and when
+    // they are destroyed.
+    virtual void AddWindow(TIconWindow* window) = 0;
+    virtual void RemoveWindow(TIconWindow* window) = 0;
+    virtual TIconWindow* WindowOf(const std::string& path) = 0;
+    virtual void RefreshFolder(const std::string& path) = 0;
+    // Refreshes the windows of the folders in ChangedFolders (FileOps.h).
+    virtual void RefreshChangedFolders() = 0;
+    virtual void MinimizeFolderWindows() = 0;
+    // Writes the desktop (shortcuts, folder windows, places) to the settings.
+    virtual void SaveDesktop() = 0;
 };
 extern TDesktopLink* DesktopLink;
 
