@@ -11,6 +11,7 @@
 namespace quorvex {
 
 class TIconWindow;
+class TExtForm;
 
 // Raised where an operation needs a link that no unit has installed yet.
 class ENotAvailable : public vcl::Exception {
@@ -67,6 +68,15 @@ public:
     virtual void SaveDesktop() = 0;
 };
 extern TDesktopLink* DesktopLink;
+
+// The desktop's own icons that their units make: the Computer window and
+// the bin. Each unit sets its entry when its form exists and clears it when
+// the form goes; the desktop manager saves and restores their places.
+struct TDesktopForms {
+    TExtForm* Computer = nullptr;
+    TExtForm* Bin = nullptr;
+};
+extern TDesktopForms DesktopForms;
 
 // What an item writes into a reference (a desktop shortcut or an alias):
 // the kind (0 drive, 1 folder, 2 file), the target and the caption, inside

@@ -17,6 +17,7 @@ namespace quorvex {
 
 TFileOperations* FileOperations = nullptr;
 TDesktopLink* DesktopLink = nullptr;
+TDesktopForms DesktopForms;
 TLaunchFileProc LaunchFileProc = nullptr;
 TShortcutMaker ShortcutMaker = nullptr;
 TAliasWriter AliasWriter = nullptr;
