@@ -44,3 +44,10 @@
 #define SRestoringFromBin 1149
 #define SEmptyingBin 1150
 #define SReplaceVerb 4110
+#define SDirectoryOf 1133
+#define SColFilename 1290
+#define SColSize 1291
+#define SColType 1292
+#define SColModified 1293
+#define SColAttributes 1294
+#define SColDescription 1295

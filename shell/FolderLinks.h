@@ -8,6 +8,8 @@
 
 #include "SysUtils.h"
 
+namespace vcl { class TForm; }
+
 namespace quorvex {
 
 class TIconWindow;
@@ -77,6 +79,16 @@ struct TDesktopForms {
     TExtForm* Bin = nullptr;
 };
 extern TDesktopForms DesktopForms;
+
+// The taskbar's buttons of the shell's own windows (folder windows when
+// IconWindowTask is on); null while there is no taskbar.
+class TTaskbarLink {
+public:
+    virtual ~TTaskbarLink() = default;
+    virtual void AddButton(vcl::TForm* form) = 0;
+    virtual void RemoveButton(vcl::TForm* form) = 0;
+};
+extern TTaskbarLink* TaskbarLink;
 
 // What an item writes into a reference (a desktop shortcut or an alias):
 // the kind (0 drive, 1 folder, 2 file), the target and the caption, inside

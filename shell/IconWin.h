@@ -1,0 +1,132 @@
+// The folder window: one folder of the file system in a multi-selection
+// grid, as large icons, small icons or a details list under a column
+// header, with a status bar of two sections (or one) at the bottom.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ExtCtrls.h"
+#include "FolderLinks.h"
+#include "FolderModel.h"
+#include "Forms.h"
+#include "MultiGrid.h"
+#include "QuoForm.h"
+#include "SortHdr.h"
+#include "StdCtrls.h"
+
+namespace quorvex {
+
+// The explorer's form; null until the explorer exists.
+extern vcl::TForm* ExplorerForm;
+
+// The views.
+constexpr int vmLargeIcons = 0, vmSmallIcons = 1, vmDetails = 2;
+
+class TIconWindow : public TQuoForm {
+public:
+    explicit TIconWindow(vcl::TComponent* owner);
+    ~TIconWindow() override;
+
+    // Makes a window for PATH (not shown yet); raises EScanError when the
+    // folder is missing. The window is owned by OWNER (the application when
+    // null).
+    static TIconWindow* CreateForFolder(vcl::TComponent* owner, const std::string& path, const std::string& filter);
+
+    // Components.
+    vcl::TLabel* TotalLabel = nullptr;
+    vcl::TLabel* SelLabel = nullptr;
+    TMultiGrid* Grid = nullptr;
+    TSortHeader* Header = nullptr;
+    vcl::TPanel* TreePanel = nullptr;    // explorer-owned windows only
+    vcl::TPanel* DragPanel = nullptr;    // explorer-owned windows only
+
+    // State.
+    TDirectory* Dir = nullptr;            // the folder model (Dir->PathNoSlash())
+    int64_t SelectedBytes = 0;            // the sizes of the selected items
+    bool DragCopy = false;
+    TDirItem* CurrentItem = nullptr;      // the focused item while anything is selected
+    TFileList* Selection = nullptr;
+    bool PositionRestored = false;        // bounds from a saved place: never sized automatically
+    bool OneSectionStatus = false;
+    bool ToolbarShown = false;
+    bool StatusbarShown = true;
+    vcl::TWindowState LastWindowState = vcl::wsNormal;
+    int ViewMode = vmLargeIcons;          // 0 large, 1 small, 2 details
+
+    void RefreshWindow();
+    void ChangeFolder(const std::string& path);
+    void RetargetFolder(const std::string& oldPath, const std::string& newPath);
+    void WindowSizeFor(int cols, int rows, int& width, int& height) const;
+    bool Reposition();
+    void StorePosition();
+    bool IsExplorerOwned() const;
+    TDirItem* ItemAtPos(int x, int y, bool loose);
+    // The view commands' switch: header shown or hidden, draw routine, cell
+    // sizes; a window in a saved place is resized by nothing but the user.
+    void SetViewMode(int mode);
+
+    void ApplyAppearance();
+    void PlaceWindow();
+    void AutoSize();
+    void BuildHeader();
+    void UpdateGrid();
+    void UpdateStatus(bool showTotal, bool showSelection);
+    void UpdateCaption();
+    void CopyListingToClipboard();
+    // The lines of the listing (the clipboard's text without the empty
+    // selection case).
+    void ListingLines(vcl::TStrings& lines);
+    void SettingsChanged(TSettingsChanges changes) override;
+    void ShowHeader();
+    void HideHeader();
+    void ShowStatusbar();
+    void HideStatusbar();
+
+    // Event handlers.
+    void FormCreate(vcl::TObject* sender);
+    void FormDestroy(vcl::TObject* sender);
+    void FormShow(vcl::TObject* sender);
+    void FormHide(vcl::TObject* sender);
+    void FormActivate(vcl::TObject* sender);
+    void FormClose(vcl::TObject* sender, vcl::TCloseAction& action);
+    void FormResize(vcl::TObject* sender);
+    void HeaderSized(vcl::TObject* sender, int section, int width);
+    void GridDrawCell(vcl::TObject* sender, int index, RECT rect, vcl::TGridDrawState state);
+    void GridDrawSmall(vcl::TObject* sender, int index, RECT rect, vcl::TGridDrawState state);
+    void GridDrawDetails(vcl::TObject* sender, int index, RECT rect, vcl::TGridDrawState state);
+    void GridCellSelected(vcl::TObject* sender, int index, bool isSelected);
+    void GridSelect(vcl::TObject* sender, int index);
+
+    void WndProc(vcl::TMessage& m) override;
+
+protected:
+    void Paint(vcl::TCanvas& canvas) override;
+
+private:
+    bool FDestroying = false;
+    bool FRegistered = false;
+    void Register();
+    void Unregister();
+    void SetEnvironment();
+    void CellSizesForView();
+};
+
+// Widths of the detail columns are NameColWidth... of FolderModel.h; these
+// are the window sizes beyond the cells and the widest date and time texts.
+extern int GridWidthExtra, GridHeightExtra;
+extern std::string SampleDateText, SampleTimeText;
+extern int SelLabelLeft;
+// The view of the next window made: 0 the default, 1 large, 2 small, 3 details.
+extern int NextWindowView;
+
+// Columns and rows of a new window for N items, by the [Layouts] table.
+void LayoutForCount(int n, int& cols, int& rows);
+// The column widths from [File System], or measured defaults; every width
+// at least 1.
+void LoadColumnWidths();
+void SaveColumnWidths();
+void InitIconWin();
+
+} // namespace quorvex
