@@ -47,8 +47,10 @@ bool TChangedFolders::Contains(const std::string& folder) const {
 }
 
 void RefreshChangedFolders() {
+    // The hook empties the list once it has refreshed; it may keep it for
+    // later (while an operation runs).
     if (RefreshChangedFoldersHook) RefreshChangedFoldersHook(ChangedFolders);
-    ChangedFolders.Clear();
+    else ChangedFolders.Clear();
 }
 
 // ---- One operation at a time

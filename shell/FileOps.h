@@ -50,7 +50,8 @@ extern std::function<void(TChangedFolders& folders)> RefreshChangedFoldersHook;
 extern std::function<void(const std::string& folder)> RefreshFolderHook;
 // Whether the file-change monitor runs (its unit sets this).
 extern bool FileMonitorOn;
-// Hands the list to RefreshChangedFoldersHook and empties it.
+// Hands the list to RefreshChangedFoldersHook, which empties it when the
+// windows are refreshed; without the hook the list is emptied.
 void RefreshChangedFolders();
 
 // ---- One operation at a time. While a user action runs, work that would

@@ -5,6 +5,7 @@
 
 #include "ChkList.h"
 #include "CommonUtils.h"
+#include "Desktop.h"
 #include "DriveInfo.h"
 #include "DropClnt.h"
 #include "EnvUtils.h"
@@ -157,15 +158,20 @@ int QuorvexMain() {
     }
     Screen->SetCursor(crDefault);
 
-    if (StartupSteps.CreateDesktopObject) StartupSteps.CreateDesktopObject();
+    CreateDesktopManager();   // the hourglass stays pushed until the desktop is loaded
     if (StartupSteps.CreateStartMenu) StartupSteps.CreateStartMenu();
     if (StartupSteps.CreateForms) StartupSteps.CreateForms();
     if (StartupSteps.LoadColumnWidths) StartupSteps.LoadColumnWidths();
-    if (StartupSteps.LoadDesktop) StartupSteps.LoadDesktop();
+    try {
+        DesktopManager->Load();
+    } catch (...) {
+        // What could not be restored has been said; start-up goes on.
+        Application->HandleException(Application);
+    }
     if (StartupSteps.LoadStartMenu) StartupSteps.LoadStartMenu();
     SetErrorMode(SavedErrorMode);
     ParkSplash();
-    if (StartupSteps.ReleaseDesktopCursor) StartupSteps.ReleaseDesktopCursor();
+    DesktopManager->ReleaseCursor();
 
     if (IsShell) RunLoadAndRunEntries();
     if ((IsShell || !ShellStartup) && GetAsyncKeyState(VK_SHIFT) >= 0 && StartupSteps.RunStartupGroup)

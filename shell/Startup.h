@@ -11,13 +11,10 @@ namespace quorvex {
 // is empty; the README lists which are still empty.
 struct TStartupSteps {
     std::function<void()> SelectUser;           // logon, may switch IniFolder
-    std::function<void()> CreateDesktopObject;        // DesktopManager, with the hourglass pushed
     std::function<void()> CreateStartMenu;      // StartMenu
     std::function<void()> CreateForms;          // Computer window, bin, progress box, taskbar
     std::function<void()> LoadColumnWidths;
-    std::function<void()> LoadDesktop;
     std::function<void()> LoadStartMenu;
-    std::function<void()> ReleaseDesktopCursor;
     std::function<void()> RunStartupGroup;
     std::function<void()> ShowAboutBox;
     std::function<void()> ShowTipDialog;

@@ -1,0 +1,694 @@
+// The desktop manager: its geometry over tables of screens and icon counts,
+// the cursor stack, the forms around the progress box, the registry of
+// folder windows with the real windows on real folders, refreshes around
+// file operations, and saving and restoring the desktop in real INI files,
+// also across processes and through a process killed in the middle of a save.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "Desktop.h"
+#include "Dialogs.h"
+#include "DriveInfo.h"
+#include "FileOps.h"
+#include "FileUtils.h"
+#include "FolderModel.h"
+#include "Forms.h"
+#include "IconWin.h"
+#include "ProgressBox.h"
+#include "SettingsGroups.h"
+#include "SettingsStore.h"
+#include "Strings.h"
+#include "TestSupport.h"
+
+using namespace quorvex;
+using namespace testing_support;
+
+namespace {
+
+bool Inside(const RECT& r, const RECT& work) {
+    return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom;
+}
+
+// The cell of a shortcut icon whose picture stands at P on a GX x GY grid.
+RECT ShortcutCell(POINT p, int gx, int gy) {
+    int left = p.x - (gx - 32) / 2;
+    return RECT{left, p.y - 2, left + gx, p.y - 2 + gy};
+}
+
+} // namespace
+
+// ---- Geometry
+
+TEST(DesktopGeometry, SnapGoesToTheNearerMultipleAndTheLargerOnATie) {
+    struct Case {
+        int a, g, expect;
+    } cases[] = {{0, 75, 0},    {17, 75, 0},    {38, 75, 75},  {37, 75, 0},   {75, 75, 75},
+                 {37, 74, 74},  {-20, 75, 0},   {-43, 75, 0},  {150, 75, 150}, {112, 75, 75}, {113, 75, 150}};
+    for (const Case& c : cases) EXPECT_EQ(SnapToGrid(c.a, c.g), c.expect) << c.a << " on " << c.g;
+}
+
+TEST(DesktopGeometry, LineUpSnapsToTheGridAndKeepsTheCellInTheWorkArea) {
+    const RECT screen{0, 0, 1024, 768};
+    struct Case {
+        POINT p;
+        POINT expect;
+    } cases[] = {
+        {{40, 10}, {23, 2}},      // x0 = 23 for a grid of 75
+        {{61, 10}, {98, 2}},      // the nearer column is the next one
+        {{23, 2}, {23, 2}},       // already on the grid
+        {{1010, 700}, {923, 677}},   // the last whole cell, not one that leaves the screen
+        {{-20, -20}, {23, 2}},
+        {{500, 740}, {473, 677}},
+    };
+    for (const Case& c : cases) {
+        POINT q = LineUpPlace(c.p, screen, 75, 75);
+        EXPECT_EQ(q.x, c.expect.x) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(q.y, c.expect.y) << c.p.x << "," << c.p.y;
+    }
+    // With a taskbar at the top the grid starts below it.
+    POINT q = LineUpPlace(POINT{40, 10}, RECT{0, 30, 1024, 768}, 75, 75);
+    EXPECT_EQ(q.x, 23);
+    EXPECT_EQ(q.y, 32);
+}
+
+TEST(DesktopGeometry, EveryIconLandsInsideTheWorkArea) {
+    const SIZE screens[] = {{640, 480}, {800, 600}, {1024, 768}, {1920, 1080}};
+    // Bands the taskbar keeps: none, at the bottom, at the top.
+    const int bottoms[] = {0, 28, 60, 0};
+    const int tops[] = {0, 0, 0, 28};
+    const SIZE grids[] = {{75, 75}, {64, 80}, {100, 90}};
+    const int counts[] = {1, 5, 13, 40, 200};
+    for (SIZE s : screens)
+        for (size_t b = 0; b < std::size(bottoms); ++b)
+            for (SIZE g : grids) {
+                const RECT wa{0, tops[b], s.cx, s.cy - bottoms[b]};
+                const int capacity = ((s.cx - 2) / g.cx) * ((wa.bottom - wa.top) / g.cy);
+                for (int n : counts) {
+                    SCOPED_TRACE(testing::Message() << s.cx << "x" << s.cy << " band " << tops[b] << "/"
+                                                    << bottoms[b] << " grid " << g.cx << "x" << g.cy << " n " << n);
+                    std::vector<POINT> places = ShortcutPlaces(n, wa, g.cx, g.cy);
+                    ASSERT_EQ(int(places.size()), n);
+                    std::set<std::pair<int, int>> distinct;
+                    for (POINT p : places) {
+                        EXPECT_TRUE(Inside(ShortcutCell(p, g.cx, g.cy), wa)) << p.x << "," << p.y;
+                        distinct.insert({p.x, p.y});
+                        // Lining up an icon already on the grid leaves it there.
+                        POINT q = LineUpPlace(p, wa, g.cx, g.cy);
+                        EXPECT_TRUE(q.x == p.x && q.y == p.y);
+                    }
+                    EXPECT_EQ(int(distinct.size()), std::min(n, capacity));
+
+                    std::vector<POINT> tasks = TaskIconPlaces(n, wa, s.cy, g.cx, g.cy, 60);
+                    ASSERT_EQ(int(tasks.size()), n);
+                    for (POINT p : tasks) {
+                        RECT cell{p.x - (g.cx - 32) / 2, p.y, p.x - (g.cx - 32) / 2 + g.cx, p.y + g.cy};
+                        EXPECT_TRUE(Inside(cell, wa)) << p.x << "," << p.y;
+                    }
+                }
+                // Icons anywhere, also off the screen, line up inside.
+                for (int x = -100; x < s.cx + 100; x += 37)
+                    for (int y = -100; y < s.cy + 100; y += 41) {
+                        POINT q = LineUpPlace(POINT{x, y}, wa, g.cx, g.cy);
+                        EXPECT_TRUE(Inside(ShortcutCell(q, g.cx, g.cy), wa)) << x << "," << y;
+                    }
+            }
+}
+
+TEST(DesktopGeometry, ShortcutsStartANewColumnBeforeTheScreenEnds) {
+    // 768 pixels hold ten rows of 75: the eleventh icon opens the next column.
+    std::vector<POINT> p = ShortcutPlaces(12, RECT{0, 0, 1024, 768}, 75, 75);
+    EXPECT_EQ(p[0].x, 23);
+    EXPECT_EQ(p[0].y, 2);
+    EXPECT_EQ(p[9].y, 677);
+    EXPECT_EQ(p[10].x, 98);
+    EXPECT_EQ(p[10].y, 2);
+    // Task icons: rows from the bottom, the first at the screen height less
+    // MinAppHeight + 32, higher when the taskbar keeps the bottom band.
+    std::vector<POINT> t = TaskIconPlaces(3, RECT{0, 0, 1024, 768}, 768, 75, 75, 60);
+    EXPECT_EQ(t[0].x, 21);
+    EXPECT_EQ(t[0].y, 676);
+    EXPECT_EQ(t[1].x, 96);
+    t = TaskIconPlaces(1, RECT{0, 0, 1024, 700}, 768, 75, 75, 60);
+    EXPECT_EQ(t[0].y, 625);
+    // A row that is full goes on above it.
+    t = TaskIconPlaces(15, RECT{0, 0, 1024, 768}, 768, 75, 75, 60);
+    EXPECT_EQ(t[13].x, 21);
+    EXPECT_EQ(t[13].y, 601);
+}
+
+TEST(DesktopGeometry, TilesShareTheBandAndTheLastTakesTheRest) {
+    std::vector<RECT> r = TileRects(3, RECT{0, 0, 1024, 460}, true);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].bottom - r[0].top, 153);
+    EXPECT_EQ(r[1].bottom - r[1].top, 153);
+    EXPECT_EQ(r[2].bottom - r[2].top, 154);
+    EXPECT_EQ(r[1].top, 153);
+    EXPECT_EQ(r[2].bottom, 460);
+    for (const RECT& x : r) EXPECT_EQ(x.right - x.left, 1024);
+    // A band below a top taskbar.
+    r = TileRects(2, RECT{0, 30, 1024, 768}, true);
+    EXPECT_EQ(r[0].top, 30);
+    EXPECT_EQ(r[1].bottom, 768);
+    r = TileRects(3, RECT{0, 0, 1024, 740}, false);
+    EXPECT_EQ(r[0].right - r[0].left, 341);
+    EXPECT_EQ(r[2].left, 682);
+    EXPECT_EQ(r[2].right, 1024);
+    for (const RECT& x : r) EXPECT_EQ(x.bottom, 740);
+    EXPECT_TRUE(TileRects(0, RECT{0, 0, 1024, 768}, true).empty());
+}
+
+TEST(DesktopGeometry, CascadeStartsOverBeforeAWindowLeavesTheScreen) {
+    std::vector<int> o = CascadeOffsets(6, 768, 384, 1024, 768, 100);
+    EXPECT_EQ(o, (std::vector<int>{0, 100, 200, 0, 100, 200}));
+    o = CascadeOffsets(5, 300, 500, 1024, 768, 100);
+    EXPECT_EQ(o, (std::vector<int>{0, 100, 200, 0, 100}));
+    // A window larger than the screen still goes to 0.
+    EXPECT_EQ(CascadeOffsets(2, 2000, 100, 1024, 768, 20), (std::vector<int>{0, 0}));
+}
+
+TEST(DesktopGeometry, FolderKeysAreOneSpellingOfAPath) {
+    struct Case {
+        const char* in;
+        const char* key;
+    } cases[] = {{"C:\\WINDOWS ", "c:\\windows"}, {"c:\\windows\\", "c:\\windows"}, {" c:\\Windows\\\\", "c:\\windows"},
+                 {"C:\\", "c:\\"},                 {"c:", "c:\\"},                    {"\tD:\\Ünïcode\\", "d:\\ünïcode"}};
+    for (const Case& c : cases) EXPECT_EQ(FolderKey(c.in), c.key) << c.in;
+}
+
+// ---- The desktop object
+
+namespace {
+
+// A desktop shortcut of the tests: its caption and icon place in its
+// section.
+class TTestShortcut : public TExtForm, public TDesktopShortcut {
+public:
+    explicit TTestShortcut(vcl::TComponent* owner) : TExtForm(owner) {
+        FWinClassName = "TTestShortcut";
+        BorderIcons = vcl::biSystemMenu | vcl::biMinimize;
+        SetBounds(100, 100, 200, 100);
+    }
+    void SaveToIni(TProfile& ini, const std::string& section) override {
+        ini.WriteString(section, "Caption", Caption());
+        POINT p = GetMinimizedPos();
+        ini.WriteInteger(section, "MinLeft", p.x);
+        ini.WriteInteger(section, "MinTop", p.y);
+    }
+    void LoadFromIni(const TProfile& ini, const std::string& section) override {
+        SetCaption(ini.ReadString(section, "Caption", ""));
+        LoadMinPosition(ini, section);
+    }
+};
+
+vcl::TForm* MakeTestShortcut(vcl::TComponent* owner) {
+    auto* f = new TTestShortcut(owner);
+    f->AfterConstruction();
+    return f;
+}
+
+int CountFolderWindows() {
+    int n = 0;
+    for (int i = 0; i < vcl::Screen->FormCount(); ++i)
+        if (auto* w = dynamic_cast<TIconWindow*>(vcl::Screen->Forms(i)))
+            if (!w->Destroying()) ++n;
+    return n;
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSavedIni = MainIni;
+        MainIni = new TProfile(Temp / "quorvex.ini");
+        if (!WindowPosList) {
+            WindowPosList = new vcl::TStringList();
+            FOwnPosList = true;
+        }
+        FSavedPositions = *WindowPosList;
+        FSaved = {BrowseSame, SaveWindows};
+        BrowseSame = false;
+        SaveWindows = true;
+        ChangedFolders.Clear();
+        CreateProgressBox();
+        Desk = new TDesktop(vcl::Application);
+        vcl::OnMessageDialogShow = [this](vcl::TMessageForm& d) {
+            Messages.push_back(d.Message()->Caption());
+            PostMessageA(d.Button(vcl::mbOK)->Handle(), BM_CLICK, 0, 0);
+        };
+    }
+    void TearDown() override {
+        vcl::OnMessageDialogShow = nullptr;
+        CtrlKeyDownProc = [] { return GetAsyncKeyState(VK_CONTROL) < 0; };
+        CreateShortcutForm = nullptr;
+        ShowExplorerProc = nullptr;
+        DesktopSaveStepHook = nullptr;
+        ExplorerForm = nullptr;
+        for (vcl::TForm* f : Made) delete f;
+        while (CountFolderWindows() > 0)
+            for (int i = vcl::Screen->FormCount() - 1; i >= 0; --i)
+                if (auto* w = dynamic_cast<TIconWindow*>(vcl::Screen->Forms(i))) {
+                    delete w;
+                    break;
+                }
+        PumpFor(10);
+        delete Desk;
+        EXPECT_EQ(DesktopLink, nullptr);
+        delete MainIni;
+        MainIni = FSavedIni;
+        *WindowPosList = FSavedPositions;
+        if (FOwnPosList) {
+            delete WindowPosList;
+            WindowPosList = nullptr;
+        }
+        BrowseSame = FSaved[0];
+        SaveWindows = FSaved[1];
+        ChangedFolders.Clear();
+    }
+
+    std::string Folder(const std::string& name) {
+        std::string p = RemoveSlash(Temp.Path()) + "\\" + name;
+        CreateDirectoryA(p.c_str(), nullptr);
+        return p;
+    }
+    TIconWindow* Open(const std::string& path) {
+        Desk->OpenFolder(path);
+        return Desk->WindowOf(path);
+    }
+    template <class T> T* Make() {
+        T* f = new T(vcl::Application);
+        f->AfterConstruction();
+        Made.push_back(f);
+        return f;
+    }
+
+    TempFolder Temp;
+    TDesktop* Desk = nullptr;
+    std::vector<std::string> Messages;
+    std::vector<vcl::TForm*> Made;
+
+private:
+    TProfile* FSavedIni = nullptr;
+    bool FOwnPosList = false;
+    vcl::TStringList FSavedPositions;
+    std::vector<bool> FSaved;
+};
+
+class TPlainForm : public vcl::TForm {
+public:
+    explicit TPlainForm(vcl::TComponent* owner) : vcl::TForm(owner) { SetBounds(10, 10, 200, 150); }
+};
+
+} // namespace
+
+TEST_F(DesktopTest, TheDesktopIsTheLinkAndFillsTheHooks) {
+    EXPECT_EQ(DesktopLink, static_cast<TDesktopLink*>(Desk));
+    EXPECT_EQ(DesktopManager, Desk);
+    EXPECT_TRUE(bool(RefreshChangedFoldersHook));
+    EXPECT_TRUE(bool(RefreshFolderHook));
+    EXPECT_GT(Desk->CascadeStep, 0);
+}
+
+TEST_F(DesktopTest, CursorStackPopsWhatWasPushed) {
+    vcl::Screen->SetCursor(vcl::crDefault);
+    Desk->SetCursor(vcl::crHourGlass);
+    Desk->SetCursor(-26);
+    Desk->SetCursor(vcl::crDefault);
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+    Desk->ReleaseCursor();
+    EXPECT_EQ(vcl::Screen->Cursor(), -26);
+    Desk->ReleaseCursor();
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crHourGlass);
+    Desk->ReleaseCursor();
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
+    // An empty stack changes nothing.
+    vcl::Screen->SetCursor(vcl::crIBeam);
+    Desk->ReleaseCursor();
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crIBeam);
+    vcl::Screen->SetCursor(vcl::crDefault);
+}
+
+TEST_F(DesktopTest, FormsAroundTheProgressBoxComeBackAsTheyWere) {
+    auto* a = Make<TPlainForm>();
+    auto* b = Make<TPlainForm>();
+    a->Show();
+    b->Show();
+    b->SetEnabled(false);   // as a modal dialog leaves its owner
+    ProgressBox->Start(pmCopying, 3);
+    EXPECT_TRUE(IsWindowVisible(ProgressBox->Handle()));
+    EXPECT_FALSE(a->Enabled());
+    EXPECT_FALSE(IsWindowEnabled(a->Handle()));
+    EXPECT_TRUE(ProgressBox->Enabled());
+    ProgressBox->Finish();
+    EXPECT_TRUE(a->Enabled());
+    EXPECT_TRUE(IsWindowEnabled(a->Handle()));
+    EXPECT_FALSE(b->Enabled());
+}
+
+TEST_F(DesktopTest, OpeningTheSameFolderUnderAnotherSpellingBringsItsWindowForward) {
+    std::string path = Folder("Windows");
+    TIconWindow* w = Open(path);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(CountFolderWindows(), 1);
+    EXPECT_EQ(Desk->WindowList.Count(), 1);
+    EXPECT_EQ(Desk->WindowList[0], FolderKey(path));
+    w->SetWindowState(vcl::wsMinimized);
+    std::string upper = vcl::UpperCase(path);
+    for (const std::string& spelling : {upper + " ", path + "\\", " " + upper + "\\", vcl::LowerCase(path)}) {
+        SCOPED_TRACE(spelling);
+        Desk->OpenFolder(spelling);
+        EXPECT_EQ(CountFolderWindows(), 1);
+        EXPECT_EQ(Desk->WindowOf(spelling), w);
+        EXPECT_EQ(w->WindowState(), vcl::wsNormal);
+        EXPECT_TRUE(IsWindowVisible(w->Handle()));
+        w->SetWindowState(vcl::wsMinimized);
+    }
+    EXPECT_TRUE(Messages.empty());
+    // A folder that is not there: the message, and no window.
+    Desk->OpenFolder(path + "\\missing");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_NE(Messages[0].find("not found"), std::string::npos);
+    EXPECT_EQ(CountFolderWindows(), 1);
+}
+
+TEST_F(DesktopTest, CtrlAndTheSettingChooseBetweenReuseAndANewWindow) {
+    std::string a = Folder("a"), b = Folder("b"), c = Folder("c");
+    struct Case {
+        bool browseSame, ctrl, reuse;
+    } cases[] = {{false, false, false}, {false, true, true}, {true, false, true}, {true, true, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "BrowseSame " << k.browseSame << " Ctrl " << k.ctrl);
+        BrowseSame = k.browseSame;
+        CtrlKeyDownProc = [k] { return k.ctrl; };
+        // With no window open every way makes one.
+        TIconWindow* wa = Open(a);
+        ASSERT_NE(wa, nullptr);
+        Desk->OpenFolder(b);
+        TIconWindow* wb = Desk->WindowOf(b);
+        ASSERT_NE(wb, nullptr);
+        if (k.reuse) {
+            EXPECT_EQ(wb, wa);
+            EXPECT_EQ(CountFolderWindows(), 1);
+            EXPECT_EQ(Desk->WindowOf(a), nullptr);
+            EXPECT_EQ(wa->Dir->PathNoSlash(), FolderKey(b));
+            // A reused window changes folder only to one that is there.
+            Desk->OpenFolder(c + "\\gone");
+            EXPECT_EQ(wa->Dir->PathNoSlash(), FolderKey(b));
+            EXPECT_EQ(Desk->WindowOf(b), wa);
+            EXPECT_EQ(Messages.size(), 1u);
+            Messages.clear();
+        } else {
+            EXPECT_NE(wb, wa);
+            EXPECT_EQ(CountFolderWindows(), 2);
+            EXPECT_EQ(Desk->WindowOf(a), wa);
+        }
+        Desk->CloseAllFolderWindows();
+        EXPECT_TRUE(PumpUntil([] { return CountFolderWindows() == 0; }, 3000));
+        EXPECT_EQ(Desk->WindowList.Count(), 0);
+    }
+}
+
+TEST_F(DesktopTest, TheExplorersOwnWindowIsNeverReused) {
+    std::string a = Folder("a"), b = Folder("b");
+    auto* explorer = Make<TPlainForm>();
+    ExplorerForm = explorer;
+    TIconWindow* own = TIconWindow::CreateForFolder(explorer, a, "*.*");
+    ASSERT_TRUE(own->IsExplorerOwned());
+    CtrlKeyDownProc = [] { return true; };
+    Desk->OpenFolder(b);
+    TIconWindow* wb = Desk->WindowOf(b);
+    ASSERT_NE(wb, nullptr);
+    EXPECT_NE(wb, own);
+    EXPECT_EQ(own->Dir->PathNoSlash(), FolderKey(a));
+    delete own;
+}
+
+TEST_F(DesktopTest, TheRegistryFollowsWindowsThatComeAndGo) {
+    std::string a = Folder("a");
+    TIconWindow* w1 = TIconWindow::CreateForFolder(vcl::Application, a, "*.*");
+    TIconWindow* w2 = TIconWindow::CreateForFolder(vcl::Application, a, "*.*");
+    // The newer window of a path is the one found by it; when it goes,
+    // the other one showing the folder is found again.
+    EXPECT_EQ(Desk->WindowOf(a), w2);
+    EXPECT_EQ(Desk->WindowList.Count(), 1);
+    delete w2;
+    EXPECT_EQ(Desk->WindowOf(a), w1);
+    delete w1;
+    EXPECT_EQ(Desk->WindowOf(a), nullptr);
+    EXPECT_EQ(Desk->WindowList.Count(), 0);
+}
+
+TEST_F(DesktopTest, ClosingAndRenamingGoByFolder) {
+    std::string top = Folder("top"), sub = Folder("top\\sub"), deep = Folder("top\\sub\\deep"), other = Folder("other");
+    for (const std::string& p : {top, sub, deep, other}) TIconWindow::CreateForFolder(vcl::Application, p, "*.*");
+    EXPECT_EQ(CountFolderWindows(), 4);
+
+    // A rename re-roots the folder and everything below it.
+    std::string moved = RemoveSlash(Temp.Path()) + "\\moved";
+    ASSERT_TRUE(MoveFileA(top.c_str(), moved.c_str()));
+    Desk->RenameFolderPaths(top, moved);
+    EXPECT_EQ(Desk->WindowOf(top), nullptr);
+    EXPECT_EQ(Desk->WindowOf(sub), nullptr);
+    ASSERT_NE(Desk->WindowOf(moved + "\\sub\\deep"), nullptr);
+    EXPECT_NE(Desk->WindowOf(other), nullptr);
+
+    Desk->CloseParentWindows(moved + "\\sub\\deep");
+    EXPECT_TRUE(PumpUntil([] { return CountFolderWindows() == 2; }, 3000));
+    EXPECT_NE(Desk->WindowOf(moved + "\\sub\\deep"), nullptr);
+    Desk->CloseFolderWindows(moved);
+    EXPECT_TRUE(PumpUntil([] { return CountFolderWindows() == 1; }, 3000));
+    EXPECT_NE(Desk->WindowOf(other), nullptr);
+    EXPECT_EQ(Desk->WindowList.Count(), 1);
+}
+
+TEST_F(DesktopTest, ChangedFoldersAreRefreshedWhenNoOperationRuns) {
+    std::string a = Folder("a"), b = Folder("a\\b");
+    TIconWindow* wa = TIconWindow::CreateForFolder(vcl::Application, a, "*.*");
+    TIconWindow* wb = TIconWindow::CreateForFolder(vcl::Application, b, "*.*");
+    const int aItems = wa->Dir->Count(), bItems = wb->Dir->Count();
+    WriteFileText(a + "\\new.txt", "x");
+    WriteFileText(b + "\\new.txt", "x");
+    {
+        TFileOpGuard busy;   // an operation runs
+        ChangedFolders.Add(a + "\\");
+        quorvex::RefreshChangedFolders();
+        EXPECT_EQ(wa->Dir->Count(), aItems);
+        EXPECT_TRUE(ChangedFolders.Contains(a));
+    }
+    // When it ends the refresh comes, for that folder only, not its subfolder.
+    EXPECT_EQ(wa->Dir->Count(), aItems + 1);
+    EXPECT_EQ(wb->Dir->Count(), bItems);
+    EXPECT_EQ(ChangedFolders.Count(), 0);
+
+    // While the progress box shows, the list stays for the next call.
+    ChangedFolders.Add(b);
+    ProgressBox->Start(pmCopying, 1);
+    Desk->RefreshChangedFolders();
+    EXPECT_EQ(wb->Dir->Count(), bItems);
+    EXPECT_TRUE(ChangedFolders.Contains(b));
+    ProgressBox->Finish();
+    Desk->RefreshChangedFolders();
+    EXPECT_EQ(wb->Dir->Count(), bItems + 1);
+    EXPECT_EQ(ChangedFolders.Count(), 0);
+
+    // One folder's refresh while an operation runs waits for it too.
+    WriteFileText(a + "\\two.txt", "x");
+    {
+        TFileOpGuard busy;
+        RefreshFolderHook(a);
+        EXPECT_EQ(wa->Dir->Count(), aItems + 1);
+    }
+    EXPECT_EQ(wa->Dir->Count(), aItems + 2);
+}
+
+TEST_F(DesktopTest, AFileEntryIsReadAgainIntoItsWindow) {
+    std::string a = Folder("a");
+    WriteFileText(a + "\\old.txt", "1");
+    TIconWindow* w = TIconWindow::CreateForFolder(vcl::Application, a, "*.*");
+    int n = w->Dir->Count();
+    WriteFileText(a + "\\Alias.txt", "12345");
+    Desk->UpdateFileEntry(a + "\\Alias.txt");
+    ASSERT_EQ(w->Dir->Count(), n + 1);
+    WriteFileText(a + "\\Alias.txt", "1234567890");
+    Desk->UpdateFileEntry(a + "\\Alias.txt");
+    ASSERT_EQ(w->Dir->Count(), n + 1);
+    int i;
+    ASSERT_TRUE(w->Dir->FindName("alias.txt", i));
+    EXPECT_EQ(w->Dir->Item(i)->Size, 10);
+}
+
+TEST_F(DesktopTest, LoadSkipsWhatCannotOrMustNotBeOpened) {
+    std::string a = Folder("a"), b = Folder("b"), gone = RemoveSlash(Temp.Path()) + "\\gone";
+    // Drive Q: of the tests, marked as a drive with removable media.
+    std::string onQ = "q:\\desk" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(onQ.c_str(), nullptr);
+    ASSERT_TRUE(IsFolder(onQ));
+    uint8_t savedQ = DriveFlags['q' - 'a'];
+    DriveFlags['q' - 'a'] |= dfRemovableMedium;
+    std::vector<std::string> explored;
+    MainIni->WriteInteger("Folders", "Count", 6);
+    MainIni->WriteString("Folders", "S0", a);
+    MainIni->WriteString("Folders", "S1", gone);
+    MainIni->WriteString("Folders", "S2", onQ);
+    MainIni->WriteString("Folders", "S3", "*c:\\");
+    MainIni->WriteString("Folders", "S4", vcl::UpperCase(a) + "\\");
+    MainIni->WriteString("Folders", "S5", b);
+    Desk->Load();
+    DriveFlags['q' - 'a'] = savedQ;
+    RemoveDirectoryA(onQ.c_str());
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(CountFolderWindows(), 2);
+    EXPECT_NE(Desk->WindowOf(a), nullptr);
+    EXPECT_NE(Desk->WindowOf(b), nullptr);
+    EXPECT_EQ(Desk->WindowOf(onQ), nullptr);
+    // The first entry is made last, so it is in front of the later ones.
+    HWND ha = Desk->WindowOf(a)->Handle(), hb = Desk->WindowOf(b)->Handle();
+    bool aInFront = false;
+    for (HWND h = GetWindow(ha, GW_HWNDNEXT); h && !aInFront; h = GetWindow(h, GW_HWNDNEXT)) aInFront = h == hb;
+    EXPECT_TRUE(aInFront);
+
+    // Without the explorer its entry is kept for the next save.
+    Desk->Save();
+    TProfile ini(MainIni->FileName());
+    EXPECT_EQ(ini.ReadInteger("Folders", "Count", 0), 3);
+    std::set<std::string> saved;
+    for (int i = 0; i < 3; ++i) saved.insert(ini.ReadString("Folders", "S" + std::to_string(i), ""));
+    EXPECT_EQ(saved, (std::set<std::string>{FolderKey(a), FolderKey(b), "*c:\\"}));
+    EXPECT_FALSE(ini.ValueExists("Folders", "S3"));
+    EXPECT_FALSE(ini.ValueExists("Folders", "S5"));
+    EXPECT_FALSE(FileExists(MainIni->FileName() + ".new"));
+
+    // With it, the explorer opens there.
+    Desk->CloseAllFolderWindows();
+    PumpUntil([] { return CountFolderWindows() == 0; }, 3000);
+    ShowExplorerProc = [&](const std::string& p) { explored.push_back(p); };
+    Desk->Load();
+    EXPECT_EQ(explored, (std::vector<std::string>{"c:\\"}));
+}
+
+TEST_F(DesktopTest, SaveLeavesNoStaleSectionsAndKeepsWhatNoUnitReads) {
+    // An old desktop of five shortcuts and three windows.
+    MainIni->WriteInteger("Desktop", "NumShorts", 5);
+    for (int i = 0; i < 5; ++i) MainIni->WriteString("Shortcut" + std::to_string(i), "Caption", "old" + std::to_string(i));
+    MainIni->WriteString("Shortcut7", "Caption", "left over");
+    MainIni->WriteInteger("Folders", "Count", 3);
+    for (int i = 0; i < 3; ++i) MainIni->WriteString("Folders", "S" + std::to_string(i), "c:\\old" + std::to_string(i));
+    MainIni->WriteString("Other", "Key", "kept");
+
+    // Without the shortcut unit the shortcuts stay as they are.
+    std::string a = Folder("a");
+    TIconWindow::CreateForFolder(vcl::Application, a, "*.*")->Show();
+    Desk->Save();
+    {
+        TProfile ini(MainIni->FileName());
+        EXPECT_EQ(ini.ReadInteger("Desktop", "NumShorts", 0), 5);
+        EXPECT_EQ(ini.ReadString("Shortcut4", "Caption", ""), "old4");
+        EXPECT_EQ(ini.ReadInteger("Folders", "Count", 0), 1);
+        EXPECT_EQ(ini.ReadString("Folders", "S0", ""), FolderKey(a));
+        EXPECT_FALSE(ini.ValueExists("Folders", "S1"));
+        EXPECT_FALSE(ini.ValueExists("Folders", "S2"));
+        EXPECT_EQ(ini.ReadString("Other", "Key", ""), "kept");
+        EXPECT_TRUE(ini.SectionExists("Window positions"));
+    }
+
+    // With it: two shortcuts now, no section of the old ones behind.
+    CreateShortcutForm = MakeTestShortcut;
+    for (const char* cap : {"first", "second"}) {
+        auto* s = static_cast<TTestShortcut*>(MakeTestShortcut(vcl::Application));
+        Made.push_back(s);
+        s->SetCaption(cap);
+        s->SetMinimizedPos(POINT{300, 200});
+    }
+    SaveWindows = false;
+    Desk->Save();
+    TProfile ini(MainIni->FileName());
+    EXPECT_EQ(ini.ReadInteger("Desktop", "NumShorts", 0), 2);
+    EXPECT_EQ(ini.ReadString("Shortcut0", "Caption", ""), "first");
+    EXPECT_EQ(ini.ReadString("Shortcut1", "Caption", ""), "second");
+    for (const char* s : {"Shortcut2", "Shortcut3", "Shortcut4", "Shortcut7"}) EXPECT_FALSE(ini.SectionExists(s)) << s;
+    // Windows not saved: nothing to reopen.
+    EXPECT_FALSE(ini.SectionExists("Folders"));
+    EXPECT_EQ(ini.ReadString("Other", "Key", ""), "kept");
+}
+
+TEST_F(DesktopTest, IconsAreArrangedInsideTheWorkArea) {
+    CreateShortcutForm = MakeTestShortcut;
+    std::vector<TTestShortcut*> shorts;
+    for (int i = 0; i < 14; ++i) {
+        auto* s = static_cast<TTestShortcut*>(MakeTestShortcut(vcl::Application));
+        Made.push_back(s);
+        s->SetCaption("Icon " + std::to_string(i));
+        s->SetMinimizedPos(POINT{400 + 7 * i, 300 + 5 * i});
+        shorts.push_back(s);
+    }
+    const RECT wa = DesktopWorkArea();
+    Desk->ArrangeShortcuts();
+    std::set<std::pair<int, int>> places;
+    for (TTestShortcut* s : shorts) {
+        POINT p = s->GetMinimizedPos();
+        EXPECT_TRUE(Inside(ShortcutCell(p, DeskGridX, DeskGridY), wa)) << p.x << "," << p.y;
+        places.insert({p.x, p.y});
+        // The icon window stands there.
+        RECT r;
+        ASSERT_NE(s->IconWindow(), nullptr);
+        GetWindowRect(s->IconWindow(), &r);
+        EXPECT_LE(r.bottom, wa.bottom);
+    }
+    EXPECT_EQ(places.size(), shorts.size());
+
+    // Icons dragged anywhere line up on the grid, inside the work area.
+    shorts[0]->SetIconPosition(POINT{40, 10});
+    shorts[1]->SetIconPosition(POINT{61, 10});
+    shorts[2]->SetIconPosition(POINT{wa.right - 40, wa.bottom - 40});
+    Desk->LineUpIcons();
+    EXPECT_EQ(shorts[0]->IconPosition().x, 23);
+    EXPECT_EQ(shorts[1]->IconPosition().x, 98);
+    POINT p = shorts[2]->IconPosition();
+    EXPECT_TRUE(Inside(ShortcutCell(p, DeskGridX, DeskGridY), wa)) << p.x << "," << p.y;
+
+    // Restore puts each back where the program last placed it.
+    Desk->RestoreIconPositions();
+    POINT back = shorts[0]->GetMinimizedPos();
+    EXPECT_EQ(back.x, shorts[0]->MinPosition.x);
+    EXPECT_EQ(back.y, shorts[0]->MinPosition.y);
+}
+
+TEST_F(DesktopTest, TilingAndCascadingPlaceRealWindows) {
+    std::vector<HWND> handles;
+    std::vector<TPlainForm*> forms;
+    for (int i = 0; i < 3; ++i) {
+        auto* f = Make<TPlainForm>();
+        f->Show();
+        forms.push_back(f);
+        handles.push_back(f->Handle());
+    }
+    auto* hidden = Make<TPlainForm>();   // takes no part
+    handles.push_back(hidden->Handle());
+    ShowWindow(forms[1]->Handle(), SW_MAXIMIZE);
+    const RECT wa = DesktopWorkArea();
+    const int band = wa.bottom - wa.top;
+    Desk->TileHorizontally(handles);
+    for (int i = 0; i < 3; ++i) {
+        RECT r;
+        GetWindowRect(forms[i]->Handle(), &r);
+        EXPECT_EQ(r.top, wa.top + i * (band / 3));
+        EXPECT_EQ(r.bottom - r.top, band / 3 + (i == 2 ? band % 3 : 0));
+        EXPECT_EQ(r.right - r.left, vcl::Screen->Width());
+    }
+    EXPECT_FALSE(IsZoomed(forms[1]->Handle()));
+    EXPECT_FALSE(IsWindowVisible(hidden->Handle()));
+    Desk->TileVertically(handles);
+    RECT last;
+    GetWindowRect(forms[2]->Handle(), &last);
+    EXPECT_EQ(last.right, vcl::Screen->Width());
+    EXPECT_EQ(last.left, 2 * (vcl::Screen->Width() / 3));
+    Desk->CascadeWindows(handles);
+    RECT first;
+    GetWindowRect(forms[0]->Handle(), &first);
+    EXPECT_EQ(first.left, 2 * Desk->CascadeStep);
+    EXPECT_EQ(first.right - first.left, vcl::Screen->Width() * 3 / 4);
+}
