@@ -394,10 +394,10 @@ TEST_F(DesktopTest, CtrlAndTheSettingChooseBetweenReuseAndANewWindow) {
             EXPECT_EQ(wb, wa);
             EXPECT_EQ(CountFolderWindows(), 1);
             EXPECT_EQ(Desk->WindowOf(a), nullptr);
-            EXPECT_EQ(wa->Dir->PathNoSlash(), FolderKey(b));
+            EXPECT_EQ(FolderKey(wa->Dir->PathNoSlash()), FolderKey(b));
             // A reused window changes folder only to one that is there.
             Desk->OpenFolder(c + "\\gone");
-            EXPECT_EQ(wa->Dir->PathNoSlash(), FolderKey(b));
+            EXPECT_EQ(FolderKey(wa->Dir->PathNoSlash()), FolderKey(b));
             EXPECT_EQ(Desk->WindowOf(b), wa);
             EXPECT_EQ(Messages.size(), 1u);
             Messages.clear();
@@ -423,7 +423,7 @@ TEST_F(DesktopTest, TheExplorersOwnWindowIsNeverReused) {
     TIconWindow* wb = Desk->WindowOf(b);
     ASSERT_NE(wb, nullptr);
     EXPECT_NE(wb, own);
-    EXPECT_EQ(own->Dir->PathNoSlash(), FolderKey(a));
+    EXPECT_EQ(FolderKey(own->Dir->PathNoSlash()), FolderKey(a));
     delete own;
 }
 
@@ -588,7 +588,7 @@ TEST_F(DesktopTest, SaveLeavesNoStaleSectionsAndKeepsWhatNoUnitReads) {
         EXPECT_EQ(ini.ReadInteger("Desktop", "NumShorts", 0), 5);
         EXPECT_EQ(ini.ReadString("Shortcut4", "Caption", ""), "old4");
         EXPECT_EQ(ini.ReadInteger("Folders", "Count", 0), 1);
-        EXPECT_EQ(ini.ReadString("Folders", "S0", ""), FolderKey(a));
+        EXPECT_EQ(FolderKey(ini.ReadString("Folders", "S0", "")), FolderKey(a));
         EXPECT_FALSE(ini.ValueExists("Folders", "S1"));
         EXPECT_FALSE(ini.ValueExists("Folders", "S2"));
         EXPECT_EQ(ini.ReadString("Other", "Key", ""), "kept");
@@ -691,4 +691,131 @@ TEST_F(DesktopTest, TilingAndCascadingPlaceRealWindows) {
     GetWindowRect(forms[0]->Handle(), &first);
     EXPECT_EQ(first.left, 2 * Desk->CascadeStep);
     EXPECT_EQ(first.right - first.left, vcl::Screen->Width() * 3 / 4);
+}
+
+// ---- Across processes
+
+namespace {
+
+// Runs the desktop peer to its end; its exit code, or -1.
+int RunPeer(const std::string& args) {
+    HANDLE p = StartProgram(TestProgramFolder() + "qvxdesk.exe", args, "");
+    if (!p) return -1;
+    DWORD rc = DWORD(-1);
+    if (WaitForSingleObject(p, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(p, &rc);
+    else TerminateProcess(p, 1);
+    CloseHandle(p);
+    return int(rc);
+}
+
+std::string Quoted(const std::string& s) { return "\"" + RemoveSlash(s) + "\""; }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find('\n', i);
+        if (j == std::string::npos) j = text.size();
+        std::string l = text.substr(i, j - i);
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (!l.empty()) out.push_back(l);
+        i = j + 1;
+    }
+    return out;
+}
+
+class DesktopProcessTest : public ::testing::Test {
+protected:
+    std::string MakeFolder(const std::string& name) {
+        std::string p = RemoveSlash(Files.Path()) + "\\" + name;
+        CreateDirectoryA(p.c_str(), nullptr);
+        return p;
+    }
+    // What a fresh process makes of the desktop saved in FOLDER.
+    std::vector<std::string> LoadIn(const std::string& folder) {
+        std::string report = folder + "report.txt";
+        DeleteFileA(report.c_str());
+        EXPECT_EQ(RunPeer("load " + Quoted(folder) + " " + Quoted(report)), 0) << ReadFileText(folder + "error.txt");
+        return Lines(ReadFileText(report));
+    }
+    TempFolder Files;
+};
+
+} // namespace
+
+TEST_F(DesktopProcessTest, SaveThenLoadInAFreshProcessRestoresTheDesktop) {
+    TempFolder settings;
+    std::string a = MakeFolder("Alpha"), b = MakeFolder("Beta"), c = MakeFolder("Gamma");
+    WriteFileText(settings / "quorvex.ini", "[Preferences]\r\nSaveWindows=1\r\n");
+    WriteFileText(Files / "desk.txt", "folder " + a + ";120;90;420;300\n" + "folder " + b + ";300;220;380;260\n" +
+                                          "folder " + c + ";40;40;300;240\n" + "short Letters;23;2\n" +
+                                          "short Games;23;77\n" + "computer 200;150;500;350;98;2\n" +
+                                          "bin 250;160;400;300;98;77\n");
+    ASSERT_EQ(RunPeer("save " + Quoted(settings.Path()) + " " + Quoted(Files / "desk.txt")), 0)
+        << ReadFileText(settings / "error.txt");
+    TProfile ini(settings / "quorvex.ini");
+    EXPECT_EQ(ini.ReadInteger("Folders", "Count", 0), 3);
+    EXPECT_EQ(ini.ReadInteger("Desktop", "NumShorts", 0), 2);
+    EXPECT_EQ(ini.ReadInteger("Computer", "MinLeft", 0), 98);
+    EXPECT_EQ(ini.ReadInteger("Bin", "MinTop", 0), 77);
+    EXPECT_EQ(ini.ReadString("Window positions", RemoveSlash(a), ""), "120,90,420,300");
+    EXPECT_FALSE(FileExists(settings / "quorvex.ini.new"));
+
+    // A folder deleted since is left out without a word.
+    ASSERT_TRUE(RemoveDirectoryA(c.c_str()));
+    std::vector<std::string> made = LoadIn(settings.Path());
+    std::vector<std::string> folders, shorts;
+    for (const std::string& l : made) (l.rfind("folder ", 0) == 0 ? folders : shorts).push_back(l);
+    std::sort(folders.begin(), folders.end());
+    std::sort(shorts.begin(), shorts.end());
+    const std::string view = std::to_string(std::clamp(DefaultDisplay, 0, 2));
+    EXPECT_EQ(folders, (std::vector<std::string>{"folder " + FolderKey(a) + ";120;90;420;300;" + view + ";1",
+                                                 "folder " + FolderKey(b) + ";300;220;380;260;" + view + ";1"}));
+    EXPECT_EQ(shorts, (std::vector<std::string>{"short Games;23;77", "short Letters;23;2"}));
+    EXPECT_FALSE(FileExists(settings / "error.txt"));
+}
+
+TEST_F(DesktopProcessTest, AProcessKilledInTheMiddleOfASaveLeavesThePreviousDesktop) {
+    std::string a = MakeFolder("one"), b = MakeFolder("two"), c = MakeFolder("three");
+    // The previous desktop: three shortcuts, two windows.
+    TempFolder first;
+    WriteFileText(first / "quorvex.ini", "[Preferences]\r\nSaveWindows=1\r\n");
+    WriteFileText(Files / "old.txt", "folder " + a + ";100;100;400;300\nfolder " + b + ";200;150;400;300\n" +
+                                         "short One;23;2\nshort Two;23;77\nshort Three;23;152\n");
+    ASSERT_EQ(RunPeer("save " + Quoted(first.Path()) + " " + Quoted(Files / "old.txt")), 0);
+    const std::string previous = ReadFileText(first / "quorvex.ini");
+    // The new one has fewer of each, elsewhere.
+    WriteFileText(Files / "new.txt", "folder " + c + ";50;60;350;250\nshort Four;98;2\n");
+    TempFolder probe;
+    WriteFileText(probe / "quorvex.ini", previous);
+    ASSERT_EQ(RunPeer("save " + Quoted(probe.Path()) + " " + Quoted(Files / "new.txt")), 0);
+    const int steps = std::stoi(ReadFileText(probe / "steps.txt"));
+    ASSERT_GE(steps, 6);
+
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(testing::Message() << "killed after step " << step << " of " << steps);
+        TempFolder run;
+        WriteFileText(run / "quorvex.ini", previous);
+        ASSERT_EQ(RunPeer("crash " + Quoted(run.Path()) + " " + Quoted(Files / "new.txt") + " " + std::to_string(step)),
+                  77);
+        const std::string now = ReadFileText(run / "quorvex.ini"), before = ReadFileText(run / "quorvex.ini.before");
+        ASSERT_FALSE(before.empty());
+        TProfile ini(run / "quorvex.ini");
+        if (step < steps) {
+            // Not a byte of the settings file has changed.
+            EXPECT_EQ(now, before);
+        } else {
+            // The last step comes after the new file is in place.
+            EXPECT_EQ(ini.ReadInteger("Desktop", "NumShorts", 0), 1);
+            EXPECT_FALSE(ini.SectionExists("Shortcut1"));
+        }
+        if (step == steps / 2) {
+            // And a fresh process loads that previous desktop whole.
+            std::vector<std::string> made = LoadIn(run.Path());
+            int windows = 0, shorts = 0;
+            for (const std::string& l : made) ++(l.rfind("folder ", 0) == 0 ? windows : shorts);
+            EXPECT_EQ(windows, 2);
+            EXPECT_EQ(shorts, 3);
+        }
+    }
 }
