@@ -1,5 +1,7 @@
 #include "Forms.h"
 
+#include "Menus.h"
+
 #include <algorithm>
 
 #include "Buttons.h"
@@ -182,8 +184,15 @@ void TForm::SetClientSize(int w, int h) {
     TCreateParams p;
     CreateParams(p);
     RECT wr{0, 0, w, h};
-    AdjustWindowRectEx(&wr, p.Style, FALSE, p.ExStyle);
+    AdjustWindowRectEx(&wr, p.Style, Menu != nullptr && !(p.Style & WS_CHILD), p.ExStyle);
     SetBounds(FLeft, FTop, wr.right - wr.left, wr.bottom - wr.top);
+}
+
+void TForm::CreateHandleDone() {
+    // The menu bar before the controls: their places are in the client
+    // area that is left below it.
+    if (Menu && !(GetWindowLongA(FHandle, GWL_STYLE) & WS_CHILD)) Menu->AttachTo(FHandle);
+    TWinControl::CreateHandleDone();
 }
 
 TWindowState TForm::WindowState() {
@@ -380,6 +389,10 @@ void TForm::WndProc(TMessage& m) {
             } else if (LOWORD(m.WParam) == IDCANCEL && FModal) {
                 ModalResult = mrCancel;
             }
+            m.Result = 0;
+            return;
+        }
+        if (Menu && HIWORD(m.WParam) == 0 && !m.LParam && Menu->DispatchCommand(LOWORD(m.WParam))) {
             m.Result = 0;
             return;
         }

@@ -30,6 +30,8 @@ using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 constexpr UINT CM_RELEASE = WM_APP + 0x3F01;
 constexpr UINT CM_PLACEICON = WM_APP + 0x3F03;
 
+class TMainMenu;
+
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent* owner);
@@ -49,6 +51,8 @@ public:
     TPosition Position = poDesigned;
     bool KeyPreview = false;
     TModalResult ModalResult = mrNone;
+    // The menu bar shown in the form's window (set before the window is made).
+    TMainMenu* Menu = nullptr;
 
     // Before the form has its window, the frame of its own style is added.
     void SetClientSize(int w, int h) override;
@@ -110,6 +114,7 @@ protected:
     void CreateParams(TCreateParams& p) override;
     void KeyDown(WORD& key, TShiftState s) override;
     void EraseBackground(HDC dc) override;
+    void CreateHandleDone() override;
     virtual void DoClose(TCloseAction& action);
 
 private:

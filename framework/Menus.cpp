@@ -58,4 +58,136 @@ TShortCut TextToShortCut(const std::string& text) {
     return 0;
 }
 
+// ---------------------------------------------------------------- menus
+
+namespace {
+int NextMenuCommand = 0x7000;
+}
+
+TMenuItem::TMenuItem(TComponent* owner, const std::string& caption)
+    : TComponent(owner), FCaption(caption), FCommand(NextMenuCommand++) {
+    if (NextMenuCommand > 0xEFFF) NextMenuCommand = 0x7000;
+}
+
+TMenuItem::~TMenuItem() {
+    BeginDestroy();
+    while (!FItems.empty()) delete FItems.back();
+    if (FParent) FParent->Remove(this);
+}
+
+TMainMenu* TMenuItem::Menu() const {
+    const TMenuItem* i = this;
+    while (i->FParent) i = i->FParent;
+    return i->FMenu;
+}
+
+void TMenuItem::Changed() {
+    if (TMainMenu* m = Menu()) m->ItemChanged(this, false);
+}
+
+void TMenuItem::SetCaption(const std::string& s) {
+    FCaption = s;
+    if (TMainMenu* m = Menu()) m->ItemChanged(this, true);
+}
+
+void TMenuItem::SetChecked(bool v) {
+    FChecked = v;
+    Changed();
+}
+
+void TMenuItem::SetEnabled(bool v) {
+    FEnabled = v;
+    Changed();
+}
+
+int TMenuItem::IndexOf(const TMenuItem* item) const {
+    for (size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i] == item) return int(i);
+    return -1;
+}
+
+TMenuItem* TMenuItem::Add(TMenuItem* item) {
+    if (item->FParent) item->FParent->Remove(item);
+    item->FParent = this;
+    FItems.push_back(item);
+    if (TMainMenu* m = Menu()) m->ItemChanged(this, true);
+    return item;
+}
+
+void TMenuItem::Remove(TMenuItem* item) {
+    int i = IndexOf(item);
+    if (i < 0) return;
+    FItems.erase(FItems.begin() + i);
+    item->FParent = nullptr;
+    if (TMainMenu* m = Menu()) m->ItemChanged(this, true);
+}
+
+TMenuItem* TMenuItem::Find(int command) {
+    if (FCommand == command) return this;
+    for (TMenuItem* i : FItems)
+        if (TMenuItem* f = i->Find(command)) return f;
+    return nullptr;
+}
+
+TMainMenu::TMainMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(nullptr)) { FItems->FMenu = this; }
+
+TMainMenu::~TMainMenu() {
+    BeginDestroy();
+    if (FWindow && IsWindow(FWindow) && GetMenu(FWindow) == FHandle) SetMenu(FWindow, nullptr);
+    if (FHandle && IsMenu(FHandle)) DestroyMenu(FHandle);
+    FItems->FMenu = nullptr;
+    delete FItems;
+}
+
+HMENU TMainMenu::Build(TMenuItem* item, bool bar) {
+    HMENU h = bar ? CreateMenu() : CreatePopupMenu();
+    for (TMenuItem* i : item->FItems) {
+        if (i->FCaption == "-") {
+            AppendMenuA(h, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        UINT flags = MF_STRING | (i->FChecked ? MF_CHECKED : 0) | (i->FEnabled ? 0 : MF_GRAYED);
+        if (!i->FItems.empty())
+            AppendMenuA(h, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(Build(i, false)), i->FCaption.c_str());
+        else
+            AppendMenuA(h, flags, UINT_PTR(i->FCommand), i->FCaption.c_str());
+    }
+    return h;
+}
+
+HMENU TMainMenu::Handle() {
+    if (!FHandle) FHandle = Build(FItems, true);
+    return FHandle;
+}
+
+void TMainMenu::AttachTo(HWND window) {
+    if (FWindow && FWindow != window && IsWindow(FWindow) && GetMenu(FWindow) == FHandle) SetMenu(FWindow, nullptr);
+    FWindow = window;
+    if (window) SetMenu(window, Handle());
+}
+
+void TMainMenu::ItemChanged(TMenuItem* item, bool structure) {
+    if (Destroying() || !FHandle) return;
+    if (!structure) {
+        CheckMenuItem(FHandle, UINT(item->FCommand), MF_BYCOMMAND | (item->FChecked ? MF_CHECKED : MF_UNCHECKED));
+        EnableMenuItem(FHandle, UINT(item->FCommand), MF_BYCOMMAND | (item->FEnabled ? MF_ENABLED : MF_GRAYED));
+        return;
+    }
+    // A changed tree: the menu is built again and shown in place of the old.
+    HMENU old = FHandle;
+    FHandle = Build(FItems, true);
+    if (FWindow && IsWindow(FWindow)) {
+        SetMenu(FWindow, FHandle);
+        DrawMenuBar(FWindow);
+    }
+    DestroyMenu(old);
+}
+
+bool TMainMenu::DispatchCommand(int command) {
+    TMenuItem* i = FItems->Find(command);
+    if (!i || i == FItems) return false;
+    i->Click();
+    return true;
+}
+
 } // namespace vcl

@@ -11,6 +11,7 @@
 #include "EnvUtils.h"
 #include "FileUtils.h"
 #include "FourDOS.h"
+#include "NetDlgs.h"
 #include "Resource.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
@@ -104,7 +105,8 @@ void LoadColumnWidths() {
     const int name = TextWidthOf(dc, "Wwwwwwww.www") + pad;
     const int size = TextWidthOf(dc, "9,999.99 MB") + pad;
     const int type = TextWidthOf(dc, "Sample Filetype") + pad;
-    const int date = TextWidthOf(dc, SampleDateText + SampleTimeText) + pad;
+    // Date and time each with the padding that the cells keep between them.
+    const int date = TextWidthOf(dc, SampleDateText) + TextWidthOf(dc, SampleTimeText) + 2 * pad;
     const int attr = TextWidthOf(dc, "Attributes") + pad;
     SelectObject(dc, old);
     DeleteDC(dc);
@@ -158,6 +160,18 @@ TIconWindow::TIconWindow(TComponent* owner) : TQuoForm(owner) {
     Font().SetName("MS Sans Serif");
     Font().SetSize(8);
     Font().SetColor(clBlack);
+    // The menus; their commands come with the window's keyboard and mouse.
+    MainMenu = new TMainMenu(this);
+    FileMenu = MainMenu->Items()->Add(new TMenuItem(nullptr, "&File"));
+    EditMenu = MainMenu->Items()->Add(new TMenuItem(nullptr, "&Edit"));
+    ViewMenu = MainMenu->Items()->Add(new TMenuItem(nullptr, "&View"));
+    ToolsMenu = MainMenu->Items()->Add(new TMenuItem(nullptr, "&Tools"));
+    HelpMenu = MainMenu->Items()->Add(new TMenuItem(nullptr, "&Help"));
+    ViewStatusbar = ViewMenu->Add(new TMenuItem(nullptr, "Status&bar"));
+    ToolsMapNetwork = ToolsMenu->Add(new TMenuItem(nullptr, "&Map Network Drive..."));
+    ToolsDisconnectNetwork = ToolsMenu->Add(new TMenuItem(nullptr, "&Disconnect Network Drive..."));
+    ToolsNetworkSeparator = ToolsMenu->Add(new TMenuItem(nullptr, "-"));
+    Menu = MainMenu;
     SetClientSize(kClientWidth, kClientHeight);
 
     TotalLabel = new TLabel(this);
@@ -269,24 +283,35 @@ void TIconWindow::FormCreate(TObject*) {
         // The tree pane left, the header and the grid right of the splitter.
         const int x = DragPanel->Left() + DragPanel->Width() + 1;
         TreePanel->SetWidth(DragPanel->Left() - TreePanel->Left());
-        Header->SetBounds(x, Header->Top(), std::max(1, ClientWidth() - x - 4), Header->Height());
-        Grid->SetBounds(x, Grid->Top(), std::max(1, ClientWidth() - x - 4), Grid->Height());
+        Header->SetBounds(x, Header->Top(), std::max(1, kClientWidth - x - 4), Header->Height());
+        Grid->SetBounds(x, Grid->Top(), std::max(1, kClientWidth - x - 4), Grid->Height());
     } else {
         if (FolderIcon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, LPARAM(FolderIcon));
         delete TreePanel;
         TreePanel = nullptr;
         delete DragPanel;
         DragPanel = nullptr;
-        Header->SetBounds(4, Header->Top(), ClientWidth() - 8, Header->Height());
-        Grid->SetBounds(4, Grid->Top(), ClientWidth() - 8, Grid->Height());
+        Header->SetBounds(4, Header->Top(), kClientWidth - 8, Header->Height());
+        Grid->SetBounds(4, Grid->Top(), kClientWidth - 8, Grid->Height());
     }
     // Sizing stays possible through the edges.
     if (HMENU sys = GetSystemMenu(Handle(), FALSE)) DeleteMenu(sys, SC_SIZE, MF_BYCOMMAND);
     Selection = new TFileList();
     SelLabel->SetLeft(SelLabelLeft);
+    if (!NetDriver.Present) {
+        delete ToolsMapNetwork;
+        delete ToolsDisconnectNetwork;
+        delete ToolsNetworkSeparator;
+        ToolsMapNetwork = ToolsDisconnectNetwork = ToolsNetworkSeparator = nullptr;
+    }
     StatusbarShown = true;
-    LastClientWidth = ClientWidth();
-    LastClientHeight = ClientHeight();
+    ViewStatusbar->SetChecked(true);
+    // The controls stand where the designed client area puts them; from here
+    // on every resize moves them by the change of the client size.
+    LastClientWidth = kClientWidth;
+    LastClientHeight = kClientHeight;
+    FLaidOut = true;
+    Resize();
 }
 
 void TIconWindow::FormDestroy(TObject*) {
@@ -366,6 +391,7 @@ void TIconWindow::ShowStatusbar() {
     if (DragPanel) DragPanel->SetHeight(std::max(1, DragPanel->Height() - kStatusHeight));
     TotalLabel->Show();
     SelLabel->SetVisible(!OneSectionStatus);
+    if (ViewStatusbar) ViewStatusbar->SetChecked(true);
     Invalidate();
 }
 
@@ -377,6 +403,7 @@ void TIconWindow::HideStatusbar() {
     if (DragPanel) DragPanel->SetHeight(DragPanel->Height() + kStatusHeight);
     TotalLabel->Hide();
     SelLabel->Hide();
+    if (ViewStatusbar) ViewStatusbar->SetChecked(false);
     Invalidate();
 }
 
@@ -441,12 +468,25 @@ bool TIconWindow::Reposition() {
     if (!WindowPosList || !Dir) return false;
     std::string value = WindowPosList->Values(Dir->PathNoSlash());
     if (value.empty()) return false;
-    int l = 0, t = 0, w = 0, h = 0;
-    try {
-        if (ScanFormat(value, "%d,%d,%d,%d", {&l, &t, &w, &h}) != 4) return false;
-    } catch (const EConvertError&) {
-        return false;
+    // Four whole numbers separated by commas; anything else is no place.
+    int v[4] = {};
+    size_t pos = 0;
+    for (int i = 0; i < 4; ++i) {
+        while (pos < value.size() && value[pos] == ' ') ++pos;
+        size_t start = pos;
+        if (pos < value.size() && value[pos] == '-') ++pos;
+        size_t digits = pos;
+        while (pos < value.size() && isdigit(static_cast<unsigned char>(value[pos]))) ++pos;
+        if (pos == digits || pos - start > 9) return false;
+        v[i] = std::stoi(value.substr(start, pos - start));
+        while (pos < value.size() && value[pos] == ' ') ++pos;
+        if (i < 3) {
+            if (pos >= value.size() || value[pos] != ',') return false;
+            ++pos;
+        }
     }
+    if (pos != value.size()) return false;
+    const int l = v[0], t = v[1], w = v[2], h = v[3];
     // A place written by hand may be smaller than a window can be.
     SetBounds(l, t, std::max(w, MinTrackWidth), std::max(h, MinTrackHeight));
     PositionRestored = true;
@@ -588,7 +628,7 @@ void TIconWindow::SettingsChanged(TSettingsChanges changes) {
 }
 
 void TIconWindow::FormResize(TObject*) {
-    if (!Grid || FDestroying) return;
+    if (!FLaidOut || FDestroying) return;
     if (WindowState() != wsMinimized) {
         if (TreePanel) StretchControls({TreePanel}, scHeight);
         if (DragPanel) StretchControls({DragPanel}, scHeight);
@@ -786,7 +826,7 @@ void TIconWindow::ListingLines(TStrings& lines) {
             continue;
         }
         const int c = Dir->Columns;
-        std::string line = Format("%-12s", {item->DisplayName()});
+        std::string line = Format("%-12s", {item->Name});
         if (c & dcSize) {
             if (item->IsFolder()) line += " <DIR>     ";
             else line += Format(" %10s", {FormatSize(item->Size, ListKBDecimals, ListMBDecimals)});

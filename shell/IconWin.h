@@ -11,6 +11,7 @@
 #include "FolderLinks.h"
 #include "FolderModel.h"
 #include "Forms.h"
+#include "Menus.h"
 #include "MultiGrid.h"
 #include "QuoForm.h"
 #include "SortHdr.h"
@@ -41,6 +42,16 @@ public:
     TSortHeader* Header = nullptr;
     vcl::TPanel* TreePanel = nullptr;    // explorer-owned windows only
     vcl::TPanel* DragPanel = nullptr;    // explorer-owned windows only
+    vcl::TMainMenu* MainMenu = nullptr;  // File, Edit, View, Tools, Help
+    vcl::TMenuItem* FileMenu = nullptr;
+    vcl::TMenuItem* EditMenu = nullptr;
+    vcl::TMenuItem* ViewMenu = nullptr;
+    vcl::TMenuItem* ToolsMenu = nullptr;
+    vcl::TMenuItem* HelpMenu = nullptr;
+    vcl::TMenuItem* ViewStatusbar = nullptr;
+    vcl::TMenuItem* ToolsMapNetwork = nullptr;         // null without a network
+    vcl::TMenuItem* ToolsDisconnectNetwork = nullptr;  // null without a network
+    vcl::TMenuItem* ToolsNetworkSeparator = nullptr;   // null without a network
 
     // State.
     TDirectory* Dir = nullptr;            // the folder model (Dir->PathNoSlash())
@@ -106,6 +117,7 @@ protected:
 
 private:
     bool FDestroying = false;
+    bool FLaidOut = false;
     bool FRegistered = false;
     void Register();
     void Unregister();

@@ -17,6 +17,7 @@
 #include "FourDOS.h"
 #include "Resource.h"
 #include "Hooks.h"
+#include "IconWin.h"
 #include "NetDlgs.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
@@ -104,6 +105,7 @@ void InitUnits() {
     InitHooks();
     InitChkList();
     InitFolderModel();
+    InitIconWin();
     InitFourDOS();
     InitFileOps();
     InitSettingsGroups();
@@ -127,6 +129,22 @@ void RunLoadAndRunEntries() {
 
 void RunCommandLine(const std::vector<std::string>& args) {
     if (args.empty()) return;
+    // A folder opens in a folder window: the desktop's, or one of its own
+    // while there is no desktop.
+    const DWORD attr = GetFileAttributesW(Utf8ToWide(args[0]).c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) {
+        try {
+            if (DesktopLink) {
+                DesktopLink->OpenFolder(args[0]);
+            } else {
+                TIconWindow* w = TIconWindow::CreateForFolder(Application, args[0], DefaultFilter);
+                w->Show();
+            }
+        } catch (...) {
+            Application->HandleException(Application);
+        }
+        return;
+    }
     std::string params;
     for (size_t i = 1; i < args.size(); ++i) params += args[i] + " ";
     Launch(args[0], params, SW_SHOW);
@@ -161,7 +179,7 @@ int QuorvexMain() {
     CreateDesktopManager();   // the hourglass stays pushed until the desktop is loaded
     if (StartupSteps.CreateStartMenu) StartupSteps.CreateStartMenu();
     if (StartupSteps.CreateForms) StartupSteps.CreateForms();
-    if (StartupSteps.LoadColumnWidths) StartupSteps.LoadColumnWidths();
+    LoadColumnWidths();
     try {
         DesktopManager->Load();
     } catch (...) {
