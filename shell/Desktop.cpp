@@ -319,6 +319,21 @@ void CreateDesktopManager() {
     DesktopManager->SetCursor(crHourGlass);
 }
 
+void SaveDesktopWhenSessionEnds() {
+    Application->HookMainWindow([](TMessage& m) {
+        // Asked by Windows (another task) whether the session may end. Once
+        // the Computer window exists, its close query saves instead.
+        if (m.Msg == WM_QUERYENDSESSION && DesktopManager && !DesktopForms.Computer && InSendMessage()) {
+            try {
+                DesktopManager->Save();
+            } catch (...) {
+                Application->HandleException(Application);
+            }
+        }
+        return false;
+    });
+}
+
 // ---- Cursors and forms
 
 void TDesktop::SetCursor(int cursor) {
@@ -631,8 +646,13 @@ void TDesktop::MinimizeFolderWindows() {
 }
 
 void TDesktop::RenameFolderPaths(const std::string& oldPath, const std::string& newPath) {
+    // Both without a trailing backslash, so that the windows can put the
+    // new prefix in place of the old.
+    const std::string from = FolderKey(oldPath);
+    std::string to = TrimBlanks(newPath);
+    while (to.size() > 3 && to.back() == '\\') to.pop_back();
     for (TIconWindow* w : FolderWindows())
-        if (IsLiveForm(w)) w->RetargetFolder(oldPath, newPath);
+        if (IsLiveForm(w)) w->RetargetFolder(from, to);
 }
 
 void TDesktop::CascadeFolderWindows() {

@@ -154,5 +154,8 @@ extern TDesktop* DesktopManager;
 // Makes DesktopManager (owner the application) with the hourglass pushed,
 // and puts its routines into the file operations' and progress box's hooks.
 void CreateDesktopManager();
+// Saves the desktop when Windows asks whether the session may end, while
+// there is no Computer window to do it.
+void SaveDesktopWhenSessionEnds();
 
 } // namespace quorvex

@@ -177,6 +177,7 @@ int QuorvexMain() {
     Screen->SetCursor(crDefault);
 
     CreateDesktopManager();   // the hourglass stays pushed until the desktop is loaded
+    SaveDesktopWhenSessionEnds();
     if (StartupSteps.CreateStartMenu) StartupSteps.CreateStartMenu();
     if (StartupSteps.CreateForms) StartupSteps.CreateForms();
     LoadColumnWidths();

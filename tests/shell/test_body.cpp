@@ -1,12 +1,17 @@
 // The program body from start to end, twice: as the Windows shell and not.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "Desktop.h"
 #include "Forms.h"
+#include "IconWin.h"
 #include "IniFiles.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
 #include "Splash.h"
 #include "Startup.h"
+#include "Strings.h"
 #include "TestSupport.h"
 
 using namespace vcl;
@@ -22,7 +27,8 @@ struct BodyRun {
     int rc = -1;
 };
 
-BodyRun RunBody(const std::string& shellEntry, const std::string& iniFolder) {
+BodyRun RunBody(const std::string& shellEntry, const std::string& iniFolder,
+                const std::function<void()>& beforeTheLoop = nullptr) {
     TIniFile("system.ini").WriteString("boot", "shell", shellEntry);
     BodyRun run;
     auto oldEnd = EndSessionProc;
@@ -40,6 +46,7 @@ BodyRun RunBody(const std::string& shellEntry, const std::string& iniFolder) {
         RECT r;
         GetWindowRect(SplashForm->Handle(), &r);
         run.splashParked = r.bottom == r.top && r.left < 0;
+        if (beforeTheLoop) beforeTheLoop();
         PostQuitMessage(0);
     };
     TIniFile(iniFolder + "quorvex.ini").WriteString("Preferences", "RestoreSys", "1");
@@ -79,4 +86,45 @@ TEST(Body, AsTheShellTheEndOfTheLoopEndsTheSession) {
     EXPECT_EQ(plain.rc, 0);
     EXPECT_TRUE(plain.splashParked);
     EXPECT_EQ(plain.sessionEnds, 0);
+}
+
+TEST(Body, TheDesktopComesBackAtStartAndIsSavedWhenTheSessionEnds) {
+    WindowsFileBackup system("system.ini");
+    WindowsFileBackup win("win.ini");
+    TIniFile("win.ini").DeleteKey("Quorvex", "LoadFromWinDir");
+    TempFolder settings, files;
+    const std::string folder = RemoveSlash(files.Path());
+    TIniFile ini(settings / "quorvex.ini");
+    ini.WriteString("Preferences", "SaveWindows", "1");
+    ini.WriteString("Folders", "Count", "1");
+    ini.WriteString("Folders", "S0", folder);
+    ini.WriteString("Window positions", FolderKey(folder), "150,120,400,300");
+
+    bool restored = false, asked = false;
+    RECT place{};
+    BodyRun run = RunBody("progman.exe", settings.Path(), [&] {
+        TIconWindow* w = DesktopManager ? DesktopManager->WindowOf(folder) : nullptr;
+        if (!w) return;
+        place = w->BoundsRect();
+        restored = IsWindowVisible(w->Handle()) != 0;
+        w->SetBounds(60, 70, 380, 280);
+        // Windows asks from another task whether the session may end.
+        HWND app = Application->Handle();
+        std::thread other([app, &asked] {
+            DWORD_PTR r = 0;
+            SendMessageTimeoutA(app, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &r);
+            asked = true;
+        });
+        PumpUntil([&] { return asked; }, 10000);
+        other.join();
+    });
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(place.left, 150);
+    EXPECT_EQ(place.top, 120);
+    EXPECT_EQ(place.right - place.left, 400);
+    EXPECT_TRUE(asked);
+    TIniFile after(settings / "quorvex.ini");
+    EXPECT_EQ(after.ReadString("Folders", "Count", ""), "1");
+    EXPECT_EQ(after.ReadString("Window positions", FolderKey(folder), ""), "60,70,380,280");
 }

@@ -450,7 +450,7 @@ TEST_F(DesktopTest, ClosingAndRenamingGoByFolder) {
     // A rename re-roots the folder and everything below it.
     std::string moved = RemoveSlash(Temp.Path()) + "\\moved";
     ASSERT_TRUE(MoveFileA(top.c_str(), moved.c_str()));
-    Desk->RenameFolderPaths(top, moved);
+    Desk->RenameFolderPaths(top + "\\", moved + "\\");
     EXPECT_EQ(Desk->WindowOf(top), nullptr);
     EXPECT_EQ(Desk->WindowOf(sub), nullptr);
     ASSERT_NE(Desk->WindowOf(moved + "\\sub\\deep"), nullptr);
@@ -655,6 +655,43 @@ TEST_F(DesktopTest, IconsAreArrangedInsideTheWorkArea) {
     POINT back = shorts[0]->GetMinimizedPos();
     EXPECT_EQ(back.x, shorts[0]->MinPosition.x);
     EXPECT_EQ(back.y, shorts[0]->MinPosition.y);
+}
+
+TEST_F(DesktopTest, MinimisedWindowsGetTheirIconsInRowsAtTheBottom) {
+    class TWindowForm : public TExtForm {
+    public:
+        explicit TWindowForm(vcl::TComponent* owner) : TExtForm(owner) { SetBounds(200, 200, 300, 200); }
+    };
+    CreateShortcutForm = MakeTestShortcut;
+    auto* shortcut = static_cast<TTestShortcut*>(MakeTestShortcut(vcl::Application));
+    Made.push_back(shortcut);
+    shortcut->SetMinimizedPos(POINT{300, 300});
+    std::vector<TWindowForm*> forms;
+    for (int i = 0; i < 3; ++i) {
+        auto* f = Make<TWindowForm>();
+        f->Show();
+        forms.push_back(f);
+    }
+    forms[0]->SetWindowState(vcl::wsMinimized);
+    forms[2]->SetWindowState(vcl::wsMinimized);
+    forms[0]->SetIconPosition(POINT{500, 100});
+    forms[2]->SetIconPosition(POINT{600, 100});
+    Desk->ArrangeTaskIcons();
+    const RECT wa = DesktopWorkArea();
+    const int cx = GetSystemMetrics(SM_CXICONSPACING), cy = GetSystemMetrics(SM_CYICONSPACING);
+    std::vector<POINT> places = TaskIconPlaces(8, wa, vcl::Screen->Height(), cx, cy, MinAppHeight);
+    std::set<std::pair<int, int>> used;
+    for (TWindowForm* f : {forms[0], forms[2]}) {
+        POINT p = f->IconPosition();
+        used.insert({p.x, p.y});
+        EXPECT_TRUE(std::any_of(places.begin(), places.end(), [p](POINT q) { return q.x == p.x && q.y == p.y; }))
+            << p.x << "," << p.y;
+    }
+    EXPECT_EQ(used.size(), 2u);
+    // Desktop icons stay where they are; a window that is not minimised too.
+    EXPECT_EQ(shortcut->GetMinimizedPos().x, 300);
+    EXPECT_EQ(shortcut->GetMinimizedPos().y, 300);
+    EXPECT_EQ(forms[1]->WindowState(), vcl::wsNormal);
 }
 
 TEST_F(DesktopTest, TilingAndCascadingPlaceRealWindows) {
