@@ -465,6 +465,37 @@ TEST_F(DesktopTest, ClosingAndRenamingGoByFolder) {
     EXPECT_EQ(Desk->WindowList.Count(), 1);
 }
 
+TEST_F(DesktopTest, FolderWindowsMinimiseCascadeAndGoWithTheDesktop) {
+    std::vector<TIconWindow*> w;
+    for (const char* name : {"one", "two", "three"}) {
+        w.push_back(TIconWindow::CreateForFolder(vcl::Application, Folder(name), "*.*"));
+        w.back()->Show();
+    }
+    w[1]->SetWindowState(vcl::wsMinimized);
+    Desk->CascadeFolderWindows();
+    int cw = 0, ch = 0;
+    w[0]->WindowSizeFor(5, 4, cw, ch);
+    // From the last window to the first; the minimised one keeps its place.
+    const int step = Desk->CascadeStep;
+    RECT r0 = w[0]->BoundsRect(), r2 = w[2]->BoundsRect();
+    EXPECT_EQ(r2.left, 0);
+    EXPECT_EQ(r2.top, 0);
+    EXPECT_EQ(r0.left, step);
+    EXPECT_EQ(r0.top, step);
+    EXPECT_EQ(r0.right - r0.left, cw);
+    EXPECT_EQ(r0.bottom - r0.top, ch);
+    EXPECT_EQ(w[1]->WindowState(), vcl::wsMinimized);
+
+    Desk->MinimizeFolderWindows();
+    for (TIconWindow* x : w) EXPECT_EQ(x->WindowState(), vcl::wsMinimized);
+
+    // The desktop frees every window still registered.
+    delete Desk;
+    Desk = nullptr;
+    EXPECT_EQ(CountFolderWindows(), 0);
+    EXPECT_EQ(DesktopManager, nullptr);
+}
+
 TEST_F(DesktopTest, ChangedFoldersAreRefreshedWhenNoOperationRuns) {
     std::string a = Folder("a"), b = Folder("a\\b");
     TIconWindow* wa = TIconWindow::CreateForFolder(vcl::Application, a, "*.*");
