@@ -725,6 +725,41 @@ TEST_F(DesktopTest, MinimisedWindowsGetTheirIconsInRowsAtTheBottom) {
     EXPECT_EQ(forms[1]->WindowState(), vcl::wsNormal);
 }
 
+TEST_F(DesktopTest, TheTaskbarsBandIsLeftFree) {
+    const bool savedStay = StayVisible, savedTop = TopTaskbar;
+    const int sh = vcl::Screen->Height();
+    StayVisible = true;
+    TaskbarHeightProc = [] { return 40; };
+    auto* f = Make<TPlainForm>();
+    f->Show();
+    struct Case {
+        bool top;
+    } cases[] = {{false}, {true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top ? "taskbar at the top" : "taskbar at the bottom");
+        TopTaskbar = c.top;
+        RECT wa = DesktopWorkArea();
+        if (c.top) EXPECT_GE(wa.top, 40);
+        else EXPECT_LE(wa.bottom, sh - 40);
+        Desk->TileHorizontally({f->Handle()});
+        RECT r;
+        GetWindowRect(f->Handle(), &r);
+        EXPECT_EQ(r.top, wa.top);
+        EXPECT_EQ(r.bottom, wa.bottom);
+        for (POINT p : ShortcutPlaces(30, wa, DeskGridX, DeskGridY))
+            EXPECT_TRUE(Inside(ShortcutCell(p, DeskGridX, DeskGridY), wa));
+    }
+    // A taskbar that hides keeps no band.
+    StayVisible = false;
+    RECT wa = DesktopWorkArea();
+    RECT sys{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &sys, 0);
+    EXPECT_TRUE(EqualRect(&wa, &sys));
+    TaskbarHeightProc = nullptr;
+    StayVisible = savedStay;
+    TopTaskbar = savedTop;
+}
+
 TEST_F(DesktopTest, TilingAndCascadingPlaceRealWindows) {
     std::vector<HWND> handles;
     std::vector<TPlainForm*> forms;
