@@ -13,7 +13,7 @@ cmake --build "$BUILD_DIR" --target QUORVEX -j"$(nproc)" >/dev/null
 
 PROGRAM_DIR="$BUILD_DIR/program"
 mkdir -p "$PROGRAM_DIR"
-cp "$BUILD_DIR"/bin/*.EXE "$PROGRAM_DIR/"
+cp "$BUILD_DIR"/bin/*.EXE "$BUILD_DIR"/bin/*.DLL "$PROGRAM_DIR/"
 [ -d "$PROJECT_DIR/resources/defaults" ] && cp -rn "$PROJECT_DIR"/resources/defaults/. "$PROGRAM_DIR/" || true
 SIZE="${QUORVEX_DESKTOP_SIZE:-1024x768}"
 cd "$PROGRAM_DIR"
