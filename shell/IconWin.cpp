@@ -204,17 +204,20 @@ TIconWindow::TIconWindow(TComponent* owner) : TQuoForm(owner) {
     Header->SetBounds(120, 4, 436, 18);
     Header->SetParent(this);
 
-    TreePanel = new TPanel(this);
-    TreePanel->SetBounds(3, 3, 113, 229);
-    TreePanel->BevelOuter = bvLowered;
-    TreePanel->BorderWidth = 1;
-    TreePanel->SetParent(this);
+    // The tree pane and its splitter belong to the explorer's window only.
+    if (IsExplorerOwned()) {
+        TreePanel = new TPanel(this);
+        TreePanel->SetBounds(3, 3, 113, 229);
+        TreePanel->BevelOuter = bvLowered;
+        TreePanel->BorderWidth = 1;
+        TreePanel->SetParent(this);
 
-    DragPanel = new TPanel(this);
-    DragPanel->SetBounds(116, 4, 3, 227);
-    DragPanel->BevelOuter = bvNone;
-    DragPanel->SetCursor(crHSplit);
-    DragPanel->SetParent(this);
+        DragPanel = new TPanel(this);
+        DragPanel->SetBounds(116, 4, 3, 227);
+        DragPanel->BevelOuter = bvNone;
+        DragPanel->SetCursor(crHSplit);
+        DragPanel->SetParent(this);
+    }
 
     Grid->OnCellSelected = Method(this, &TIconWindow::GridCellSelected);
     Grid->OnSelect = Method(this, &TIconWindow::GridSelect);
@@ -274,7 +277,6 @@ void TIconWindow::Unregister() {
 
 void TIconWindow::FormCreate(TObject*) {
     if (IsExplorerOwned()) {
-        if (IconList) SendMessageA(Handle(), WM_SETICON, ICON_BIG, LPARAM(IconList->GetIcon("Explorer")));
         TreePanel->BevelOuter = bvNone;
         if (MainIni) {
             LoadPosition(*MainIni, "Explorer");
@@ -286,16 +288,9 @@ void TIconWindow::FormCreate(TObject*) {
         Header->SetBounds(x, Header->Top(), std::max(1, kClientWidth - x - 4), Header->Height());
         Grid->SetBounds(x, Grid->Top(), std::max(1, kClientWidth - x - 4), Grid->Height());
     } else {
-        if (FolderIcon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, LPARAM(FolderIcon));
-        delete TreePanel;
-        TreePanel = nullptr;
-        delete DragPanel;
-        DragPanel = nullptr;
         Header->SetBounds(4, Header->Top(), kClientWidth - 8, Header->Height());
         Grid->SetBounds(4, Grid->Top(), kClientWidth - 8, Grid->Height());
     }
-    // Sizing stays possible through the edges.
-    if (HMENU sys = GetSystemMenu(Handle(), FALSE)) DeleteMenu(sys, SC_SIZE, MF_BYCOMMAND);
     Selection = new TFileList();
     SelLabel->SetLeft(SelLabelLeft);
     if (!NetDriver.Present) {
@@ -308,10 +303,48 @@ void TIconWindow::FormCreate(TObject*) {
     ViewStatusbar->SetChecked(true);
     // The controls stand where the designed client area puts them; from here
     // on every resize moves them by the change of the client size.
+    // The window itself is made when it is shown, with everything in place.
     LastClientWidth = kClientWidth;
     LastClientHeight = kClientHeight;
     FLaidOut = true;
-    Resize();
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TIconWindow::CreateHandleDone() {
+    TQuoForm::CreateHandleDone();
+    HICON icon = IsExplorerOwned() && IconList ? IconList->GetIcon("Explorer") : FolderIcon;
+    if (icon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, LPARAM(icon));
+    // Sizing stays possible through the edges.
+    if (HMENU sys = GetSystemMenu(Handle(), FALSE)) DeleteMenu(sys, SC_SIZE, MF_BYCOMMAND);
+}
+
+void TIconWindow::ClientSizeNow(int& w, int& h) {
+    if (HandleAllocated()) {
+        RECT r{};
+        GetClientRect(Handle(), &r);
+        w = r.right - r.left;
+        h = r.bottom - r.top;
+        return;
+    }
+    TCreateParams p;
+    CreateParams(p);
+    RECT r{0, 0, 0, 0};
+    AdjustWindowRectEx(&r, p.Style, Menu != nullptr, p.ExStyle);
+    w = Width() - (r.right - r.left);
+    h = Height() - (r.bottom - r.top);
+}
+
+void TIconWindow::SetBounds(int l, int t, int w, int h) {
+    TQuoForm::SetBounds(l, t, w, h);
+    // Without a window no resize message comes: the controls follow here.
+    if (HandleAllocated() || !FLaidOut || FDestroying) return;
+    int cw = 0, ch = 0;
+    ClientSizeNow(cw, ch);
+    DeltaWidth = cw - LastClientWidth;
+    DeltaHeight = ch - LastClientHeight;
+    LastClientWidth = cw;
+    LastClientHeight = ch;
+    FormResize(this);
 }
 
 void TIconWindow::FormDestroy(TObject*) {
@@ -636,14 +669,16 @@ void TIconWindow::FormResize(TObject*) {
         StretchControls({Grid}, scWidth | scHeight);
         StretchControls({TotalLabel, SelLabel}, scTop);
         DeltaWidth = DeltaHeight = 0;
-        const bool one = ClientWidth() < 2 * SelLabelLeft || SingleStatus;
+        int clientW = 0, clientH = 0;
+        ClientSizeNow(clientW, clientH);
+        const bool one = clientW < 2 * SelLabelLeft || SingleStatus;
         if (one != OneSectionStatus) {
             OneSectionStatus = one;
             if (Visible()) UpdateStatus(true, !one);
         }
         SelLabel->SetVisible(StatusbarShown && !OneSectionStatus);
-        TotalLabel->SetWidth(std::max(1, (OneSectionStatus ? ClientWidth() : SelLabelLeft) - 16));
-        SelLabel->SetBounds(SelLabelLeft, SelLabel->Top(), std::max(1, ClientWidth() - SelLabelLeft - 8),
+        TotalLabel->SetWidth(std::max(1, (OneSectionStatus ? clientW : SelLabelLeft) - 16));
+        SelLabel->SetBounds(SelLabelLeft, SelLabel->Top(), std::max(1, clientW - SelLabelLeft - 8),
                             SelLabel->Height());
         int cw = AtLeastOne(BrowseGridX);
         if (ViewMode == vmSmallIcons) cw = AtLeastOne(NameColWidth + 24);
@@ -753,12 +788,12 @@ TDirItem* TIconWindow::ItemAtPos(int x, int y, bool loose) {
             }
             r.bottom = r.top + 50;
         } else {
-            HDC dc = GetDC(Grid->Handle());
+            HDC dc = CreateCompatibleDC(nullptr);
             HGDIOBJ old = SelectObject(dc, Grid->Font().Handle());
             SIZE sz{};
             GetTextExtentPoint32A(dc, item->DisplayName().c_str(), int(item->DisplayName().size()), &sz);
             SelectObject(dc, old);
-            ReleaseDC(Grid->Handle(), dc);
+            DeleteDC(dc);
             r.right = r.left + int(sz.cx) + 24;
         }
     }

@@ -112,8 +112,13 @@ public:
 
     void WndProc(vcl::TMessage& m) override;
 
+    void SetBounds(int l, int t, int w, int h) override;
+    // The client size now: of the window, or the one it will have.
+    void ClientSizeNow(int& w, int& h);
+
 protected:
     void Paint(vcl::TCanvas& canvas) override;
+    void CreateHandleDone() override;
 
 private:
     bool FDestroying = false;

@@ -292,6 +292,7 @@ TEST_F(IconWin, EachViewHasItsCellsHeaderAndWindowWidth) {
         NextWindowView = c.view + 1;
         DefaultDisplay = (c.view + 1) % 3;   // not this view
         TIconWindow* w = Open(Tmp.Path());
+        w->Show();
         EXPECT_EQ(NextWindowView, 0);
         EXPECT_EQ(w->ViewMode, c.view);
         EXPECT_EQ(w->Grid->DefaultColWidth(), c.colWidth < 0 ? w->Grid->Width() : c.colWidth) << c.view;
@@ -364,6 +365,7 @@ TEST_F(IconWin, ViewChangesResizeUnlessThePlaceWasRestored) {
     WindowOpen = 2;
     WindowPosList->SetValue(RemoveSlash(Tmp / "docs"), "10,20,450,280");
     TIconWindow* r = Open(Tmp / "docs");
+    r->Show();
     for (int mode : {2, 1, 0}) {
         r->SetViewMode(mode);
         EXPECT_EQ(r->Width(), 450) << mode;
