@@ -452,8 +452,8 @@ void TIconWindow::SetViewMode(int mode) {
 }
 
 void TIconWindow::WindowSizeFor(int cols, int rows, int& width, int& height) const {
-    width = cols * BrowseGridX + GridWidthExtra;
-    height = rows * BrowseGridY + GridHeightExtra;
+    width = cols * AtLeastOne(BrowseGridX) + GridWidthExtra;
+    height = rows * AtLeastOne(BrowseGridY) + GridHeightExtra;
     if (ToolbarShown) height += 24;
     if (StatusbarShown) height += kStatusHeight;
 }

@@ -2,6 +2,7 @@
 
 #include "ExtCtrls.h"
 #include "Forms.h"
+#include "Menus.h"
 #include "StdCtrls.h"
 #include "TestSupport.h"
 
@@ -255,4 +256,40 @@ TEST(Application, ProcessMessagesHandlesWhatIsWaiting) {
     Application->ProcessMessages();
     Application->OnMessage = nullptr;
     EXPECT_EQ(seen, 5);
+}
+
+TEST(Menu, BarShowsItsItemsAndClicksReachThem) {
+    auto* f = new TTestForm(Application);
+    auto* menu = new TMainMenu(f);
+    TMenuItem* file = menu->Items()->Add(new TMenuItem(nullptr, "&File"));
+    TMenuItem* view = menu->Items()->Add(new TMenuItem(nullptr, "&View"));
+    TMenuItem* open = file->Add(new TMenuItem(nullptr, "&Open"));
+    TMenuItem* bar = view->Add(new TMenuItem(nullptr, "Status&bar"));
+    view->Add(new TMenuItem(nullptr, "-"));
+    TMenuItem* gone = view->Add(new TMenuItem(nullptr, "&Gone"));
+    int clicks = 0;
+    open->OnClick = [&](TObject* s) { clicks += s == open ? 1 : 100; };
+    f->Menu = menu;
+    f->SetClientSize(300, 200);
+    f->AfterConstruction();
+    f->Show();
+    // The client size set before the window existed counts the menu bar.
+    EXPECT_EQ(f->ClientWidth(), 300);
+    EXPECT_EQ(f->ClientHeight(), 200);
+    HMENU h = GetMenu(f->Handle());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetMenuItemCount(h), 2);
+    HMENU sub = GetSubMenu(h, 1);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(GetMenuItemCount(sub), 3);
+    bar->SetChecked(true);
+    EXPECT_TRUE(GetMenuState(sub, UINT(bar->Command()), MF_BYCOMMAND) & MF_CHECKED);
+    // An item freed leaves the menu.
+    delete gone;
+    sub = GetSubMenu(GetMenu(f->Handle()), 1);
+    EXPECT_EQ(GetMenuItemCount(sub), 2);
+    EXPECT_TRUE(GetMenuState(sub, UINT(bar->Command()), MF_BYCOMMAND) & MF_CHECKED);
+    SendMessageA(f->Handle(), WM_COMMAND, WPARAM(open->Command()), 0);
+    EXPECT_EQ(clicks, 1);
+    delete f;
 }

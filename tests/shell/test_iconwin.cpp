@@ -339,6 +339,27 @@ TEST_F(IconWin, DetailsWidthCountsTheColumnsShown) {
     DescriptionWidth = -1;
 }
 
+TEST_F(IconWin, CellSizesFromTheSettingsNeverReachZero) {
+    for (int view : {0, 1, 2}) {
+        BrowseGridX = 0;
+        BrowseGridY = -4;
+        LineHeight = 0;
+        NameColWidth = -30;
+        DefaultDisplay = view;
+        TIconWindow* w = Open(Tmp.Path());
+        w->Show();
+        EXPECT_GE(w->Grid->DefaultColWidth(), 1) << view;
+        EXPECT_GE(w->Grid->DefaultRowHeight(), 1) << view;
+        EXPECT_GE(w->Grid->ColCount(), 1) << view;
+        int ww = 0, wh = 0;
+        w->WindowSizeFor(2, 2, ww, wh);
+        EXPECT_EQ(ww, 2 + GridWidthExtra);
+        EXPECT_EQ(wh, 2 + GridHeightExtra + 20);
+        w->Repaint();
+        Close(w);
+    }
+}
+
 TEST_F(IconWin, LargeIconsFlowSevenColumnsIn560Pixels) {
     TIconWindow* w = Open(Tmp.Path());
     w->Show();
