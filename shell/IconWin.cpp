@@ -637,10 +637,19 @@ void TIconWindow::ChangeFolder(const std::string& path) {
 
 void TIconWindow::RetargetFolder(const std::string& oldPath, const std::string& newPath) {
     if (!Dir) return;
+    // Both paths without a trailing backslash (a root keeps its own).
+    auto bare = [](std::string s) {
+        while (s.size() > 3 && s.back() == '\\') s.pop_back();
+        return s;
+    };
+    const std::string from = bare(oldPath), to = bare(newPath);
     const std::string p = Dir->PathNoSlash();
-    if (!(AnsiCompareText(p, oldPath) == 0 || IsAncestorFolder(oldPath, p))) return;
+    if (from.empty() || !(AnsiCompareText(p, from) == 0 || IsAncestorFolder(from, p))) return;
+    std::string rest = p.substr(std::min(from.size(), p.size()));
+    if (!rest.empty() && rest[0] != '\\' && !to.empty() && to.back() != '\\') rest = "\\" + rest;
+    if (!rest.empty() && rest[0] == '\\' && !to.empty() && to.back() == '\\') rest.erase(0, 1);
     Unregister();
-    Dir->Fullname = AddSlash(newPath + p.substr(oldPath.size()));
+    Dir->Fullname = AddSlash(to + rest);
     Register();
     UpdateCaption();
 }

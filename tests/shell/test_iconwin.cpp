@@ -236,6 +236,18 @@ TEST_F(IconWin, ChangeFolderKeepsFilterAndSortAndRetargetFollowsRenames) {
     EXPECT_EQ(w->Dir->PathNoSlash(), "c:\\moved\\docs");
     EXPECT_EQ(w->Caption(), "C:\\moved\\docs");
     EXPECT_EQ(w->Dir->Count(), 1);   // no rescan
+    // Trailing backslashes on either side, roots, and the folder itself.
+    struct Case { std::string from, to, result; };
+    const Case cases[] = {
+        {"c:\\moved\\", "c:\\again\\", "c:\\again\\docs"},
+        {"c:\\again\\docs", "d:\\", "d:\\"},
+        {"d:\\", "e:\\top", "e:\\top"},
+        {"e:\\to", "e:\\x", "e:\\top"},
+    };
+    for (const Case& c : cases) {
+        w->RetargetFolder(c.from, c.to);
+        EXPECT_EQ(w->Dir->PathNoSlash(), c.result) << c.from << " -> " << c.to;
+    }
 }
 
 } // namespace
