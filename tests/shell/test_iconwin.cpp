@@ -14,6 +14,7 @@
 #include "FolderModel.h"
 #include "IconWin.h"
 #include "Resource.h"
+#include "Startup.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
 #include "Strings.h"
@@ -29,7 +30,7 @@ struct TRecordingDesktop : TDesktopLink {
     std::vector<std::string> Log;
     void SetCursor(int) override {}
     void ReleaseCursor() override {}
-    void OpenFolder(const std::string&) override {}
+    void OpenFolder(const std::string& p) override { Log.push_back("open " + p); }
     void OpenOrRefreshFolder(const std::string&) override {}
     void CloseFolderWindows(const std::string&) override {}
     void RenameFolderPaths(const std::string&, const std::string&) override {}
@@ -676,6 +677,29 @@ TEST_F(IconWin, ViewsDrawTheirItems) {
         EXPECT_GT(inkFirst, 40) << view;
         Close(w);
     }
+}
+
+TEST_F(IconWin, CommandLineFolderOpensInAWindow) {
+    // Through the desktop when there is one.
+    RunCommandLine({Tmp / "docs"});
+    ASSERT_EQ(Desk.Log.size(), 1u);
+    EXPECT_EQ(Desk.Log[0], "open " + Tmp / "docs");
+    // Without one, a window of its own.
+    DesktopLink = nullptr;
+    RunCommandLine({Tmp / "docs"});
+    TIconWindow* made = nullptr;
+    for (int i = 0; i < vcl::Screen->FormCount(); ++i)
+        if (auto* w = dynamic_cast<TIconWindow*>(vcl::Screen->Forms(i))) made = w;
+    ASSERT_NE(made, nullptr);
+    Made.push_back(made);
+    EXPECT_EQ(made->Dir->PathNoSlash(), Tmp / "docs");
+    EXPECT_TRUE(IsWindowVisible(made->Handle()));
+    // A file still goes to the launcher.
+    std::string launched;
+    StartupSteps.LaunchFile = [&](const std::string& f, const std::string&, const std::string&, int) { launched = f; };
+    RunCommandLine({Tmp / "a.txt"});
+    StartupSteps.LaunchFile = nullptr;
+    EXPECT_EQ(launched, Tmp / "a.txt");
 }
 
 } // namespace
