@@ -1,5 +1,9 @@
 #include "ExtCtrls.h"
 
+#include <map>
+
+#include "Forms.h"
+
 namespace vcl {
 
 TPanel::TPanel(TComponent* owner) : TCustomControl(owner) {
@@ -44,6 +48,54 @@ void TImage::Paint(TCanvas& canvas) {
 void RegisterExtControls() {
     RegisterControlClass("TPanel", [](TComponent* o) -> TControl* { return new TPanel(o); });
     RegisterControlClass("TImage", [](TComponent* o) -> TControl* { return new TImage(o); });
+}
+
+namespace {
+std::map<UINT_PTR, TTimer*>& Timers() {
+    static std::map<UINT_PTR, TTimer*> timers;
+    return timers;
+}
+} // namespace
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) { UpdateTimer(); }
+
+TTimer::~TTimer() {
+    FEnabled = false;
+    UpdateTimer();
+}
+
+void TTimer::SetEnabled(bool e) {
+    if (e == FEnabled) return;
+    FEnabled = e;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(UINT ms) {
+    if (ms == FInterval) return;
+    FInterval = ms;
+    UpdateTimer();
+}
+
+void TTimer::UpdateTimer() {
+    if (FId) {
+        KillTimer(nullptr, FId);
+        Timers().erase(FId);
+        FId = 0;
+    }
+    if (!FEnabled || FInterval == 0) return;
+    FId = SetTimer(nullptr, 0, FInterval, TimerProc);
+    if (FId) Timers()[FId] = this;
+}
+
+void CALLBACK TTimer::TimerProc(HWND, UINT, UINT_PTR id, DWORD) {
+    auto it = Timers().find(id);
+    if (it == Timers().end()) return;
+    TTimer* t = it->second;
+    try {
+        if (t->OnTimer) t->OnTimer(t);
+    } catch (...) {
+        if (Application) Application->HandleException(t);
+    }
 }
 
 } // namespace vcl

@@ -1,4 +1,4 @@
-// Panels and pictures.
+// Panels, pictures and timers.
 #pragma once
 #include "Controls.h"
 
@@ -30,6 +30,26 @@ public:
 
 protected:
     void Paint(TCanvas& canvas) override;
+};
+
+// A timer: OnTimer every Interval milliseconds while Enabled (a thread
+// timer of the thread that made it, dispatched by its message loop).
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool e);
+    UINT Interval() const { return FInterval; }
+    void SetInterval(UINT ms);
+    TNotifyEvent OnTimer;
+
+private:
+    static void CALLBACK TimerProc(HWND, UINT, UINT_PTR id, DWORD);
+    void UpdateTimer();
+    UINT_PTR FId = 0;
+    bool FEnabled = true;
+    UINT FInterval = 1000;
 };
 
 void RegisterExtControls();

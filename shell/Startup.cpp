@@ -6,6 +6,7 @@
 #include "ChkList.h"
 #include "CommonUtils.h"
 #include "Desktop.h"
+#include "Compsys.h"
 #include "DriveInfo.h"
 #include "DropClnt.h"
 #include "EnvUtils.h"
@@ -25,6 +26,7 @@
 #include "SortHdr.h"
 #include "Splash.h"
 #include "StdCtrls.h"
+#include "Strtprop.h"
 
 using namespace vcl;
 
@@ -110,6 +112,7 @@ void InitUnits() {
     InitFileOps();
     InitSettingsGroups();
     InitSettingsStore();
+    InitStrtprop();
 }
 
 bool HandOverToRunningCopy() {
@@ -179,6 +182,7 @@ int QuorvexMain() {
     CreateDesktopManager();   // the hourglass stays pushed until the desktop is loaded
     SaveDesktopWhenSessionEnds();
     if (StartupSteps.CreateStartMenu) StartupSteps.CreateStartMenu();
+    CreateComputerForm();
     if (StartupSteps.CreateForms) StartupSteps.CreateForms();
     LoadColumnWidths();
     try {

@@ -12,7 +12,7 @@ namespace quorvex {
 struct TStartupSteps {
     std::function<void()> SelectUser;           // logon, may switch IniFolder
     std::function<void()> CreateStartMenu;      // StartMenu
-    std::function<void()> CreateForms;          // Computer window, bin, progress box, taskbar
+    std::function<void()> CreateForms;          // after the Computer window: bin, progress box, taskbar
     std::function<void()> LoadStartMenu;
     std::function<void()> RunStartupGroup;
     std::function<void()> ShowAboutBox;

@@ -1,0 +1,634 @@
+#include "Compsys.h"
+
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "CommonUtils.h"
+#include "Dialogs.h"
+#include "DriveInfo.h"
+#include "DropClnt.h"
+#include "FileOps.h"
+#include "FileUtils.h"
+#include "FolderLinks.h"
+#include "Hooks.h"
+#include "Menus.h"
+#include "Resource.h"
+#include "SettingsGroups.h"
+#include "SettingsStore.h"
+#include "ShellMsg.h"
+#include "Startup.h"
+#include "Strings.h"
+#include "Strtprop.h"
+
+using namespace vcl;
+
+namespace quorvex {
+
+TComputerLinks ComputerLinks;
+TComputer* ComputerForm = nullptr;
+POINT DesktopMenuPoint{0, 0};
+DWORD LaunchedInstance = 0;
+std::string LaunchedIconFile;
+int LaunchedIconIndex = 0;
+
+namespace {
+
+constexpr UINT CM_APPSYSCOMMAND = 0x0F17;
+constexpr int kMinTimerInterval = 50;
+constexpr int kMaxTimerInterval = 3600000;
+
+DWORD WINAPI DdeMessageThread(void* p) {
+    char* text = static_cast<char*>(p);
+    MessageBoxA(nullptr, text, "Quorvex", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    delete[] text;
+    return 0;
+}
+
+// On a thread of its own, so that neither the start-up nor a settings
+// change waits for the user.
+void DefaultDdeMessage(const std::string& text) {
+    char* copy = new char[text.size() + 1];
+    memcpy(copy, text.c_str(), text.size() + 1);
+    HANDLE t = CreateThread(nullptr, 0, DdeMessageThread, copy, 0, nullptr);
+    if (t) CloseHandle(t);
+    else delete[] copy;
+}
+
+std::string CurrentFolder() {
+    char buf[MAX_PATH + 1];
+    DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
+    if (n == 0 || n >= sizeof buf) return {};
+    return buf;
+}
+
+bool IsExistingFolder(const std::string& path) {
+    DWORD a = GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The path of a file-monitor report: a block of this process's heap that
+// holds exactly one zero-terminated full path (the copy that SENTINEL's
+// monitor thread made for this window). Anything else is not ours to read
+// or free; false then.
+bool TakeMonitorPath(LPARAM lp, std::string& path) {
+    void* p = reinterpret_cast<void*>(lp);
+    if (!p || InSendMessage()) return false;
+    HANDLE heap = GetProcessHeap();
+    if (!HeapValidate(heap, 0, p)) return false;
+    SIZE_T size = HeapSize(heap, 0, p);
+    if (size == SIZE_T(-1) || size < 4 || size > 4 * MAX_PATH) return false;
+    const char* text = static_cast<const char*>(p);
+    size_t len = strnlen(text, size);
+    if (len + 1 != size) return false;
+    std::string s(text, len);
+    if (!IsFullPath(s)) return false;
+    LocalFree(p);
+    path = s;
+    return true;
+}
+
+} // namespace
+
+std::function<void(const std::string& text)> ShowDdeMessage = DefaultDdeMessage;
+
+// ---- Folder names from outside
+
+std::string ResolveFolderName(const std::string& name, const std::string& current) {
+    if (name.empty() || name.size() >= MAX_PATH) return {};
+    for (unsigned char c : name)
+        if (c < 0x20 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' || c == '/') return {};
+    std::string p;
+    if (IsFullPath(name)) p = name;
+    else if (name.size() >= 2 && name[0] == '\\' && name[1] == '\\') return {};   // no network paths from outside
+    else if (name[0] == '\\') {
+        if (!IsFullPath(current)) return {};
+        p = current.substr(0, 2) + name;
+    } else if (name.size() >= 2 && name[1] == ':') {
+        // "X:rest": on drive X, relative to its root.
+        if (!((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) return {};
+        p = name.substr(0, 2) + "\\" + name.substr(2);
+    } else {
+        if (!IsFullPath(current)) return {};
+        p = AddSlash(current) + name;
+    }
+    // Every level: "." stays, ".." goes up (never above the root), empty
+    // parts from doubled backslashes drop out.
+    std::vector<std::string> parts;
+    size_t i = 3;
+    while (i <= p.size()) {
+        size_t j = p.find('\\', i);
+        if (j == std::string::npos) j = p.size();
+        std::string part = p.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            // A part of dots alone or ending in a blank or dot names nothing.
+            if (part.find_first_not_of('.') == std::string::npos) return {};
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    std::string r = p.substr(0, 3);
+    for (size_t k = 0; k < parts.size(); ++k) r += (k ? "\\" : "") + parts[k];
+    if (r.size() >= MAX_PATH) return {};
+    return r;
+}
+
+// ---- DDE service name
+
+std::string ProgmanServiceName() { return IsShell && ShellDDE ? "PROGMAN" : "QUORVEX"; }
+
+void SetDdeServiceName() {
+    static std::string toldFor;
+    std::string name = ProgmanServiceName();
+    std::string problem;
+    if (!DdeMgr().SetAppName(name)) {
+        problem = "Quorvex cannot serve the DDE name \"" + name + "\" (" + DdeMgr().LastError +
+                  "). Installation programs cannot create program groups through Quorvex.";
+    } else {
+        DWORD pid = DdeMgr().ServingProcess(name, ProgmanTopic);
+        if (pid != GetCurrentProcessId())
+            problem = pid ? "Another program answers the DDE name \"" + name +
+                                "\" before Quorvex. Installation programs that create program groups talk to it, "
+                                "not to Quorvex."
+                          : "Quorvex registered the DDE name \"" + name + "\", but its conversation cannot be opened.";
+    }
+    if (problem.empty()) {
+        if (toldFor == name) toldFor.clear();
+        return;
+    }
+    if (toldFor == name) return;
+    toldFor = name;
+    if (ShowDdeMessage) ShowDdeMessage(problem);
+}
+
+// ---- Modal dialogs
+
+bool ModalDialogActive() { return Application && Application->Handle() && !IsWindowEnabled(Application->Handle()); }
+
+bool CheckActiveDialog() {
+    if (!ModalDialogActive()) return false;
+    TForm* f = Screen ? Screen->ActiveForm() : nullptr;
+    std::string msg;
+    if (f && !f->Caption().empty()) {
+        std::string caption = f->Caption();
+        if (caption.size() > 60) caption = caption.substr(0, 60);
+        msg = "Please close the \"" + caption + "\" dialog first.";
+    } else {
+        msg = "Please close Quorvex's active dialog box first.";
+    }
+    SoundMessageDlg(msg, mtInformation, MsgButton(mbOK), 0);
+    return true;
+}
+
+// ---- The launched program's icon
+
+HICON GetLaunchedIcon(DWORD instance) {
+    if (!instance || instance != LaunchedInstance) return nullptr;
+    HICON icon = nullptr;
+    if (!LaunchedIconFile.empty())
+        icon = ExtractIconA(GetModuleHandleA(nullptr), LaunchedIconFile.c_str(), UINT(LaunchedIconIndex));
+    if (reinterpret_cast<uintptr_t>(icon) == 1) icon = nullptr;   // not an icon file
+    LaunchedInstance = 0;
+    LaunchedIconFile.clear();
+    LaunchedIconIndex = 0;
+    return icon;
+}
+
+// ---- The form
+
+TComputer::TComputer(TComponent* owner) : TQuoForm(owner) {
+    Name = "Computer";
+    SetCaption("Computer");
+    SetClientSize(300, 200);
+    App = new TAppHolder(this);
+    App->HelpFile = "QUORVEX.HLP";
+    App->HintColor = 0x00C0FFFF;
+    App->Title = "Quorvex";
+    App->OnActivate = Method(this, &TComputer::AppActivate);
+    App->OnDeactivate = Method(this, &TComputer::AppDeactivate);
+    App->OnException = Method(this, &TComputer::AppException);
+    App->OnMessage = Method(this, &TComputer::AppMessage);
+    App->OnShowHint = Method(this, &TComputer::AppShowHint);
+    App->OnWndProc = Method(this, &TComputer::AppWndProc);
+
+    Timer = new TTimer(this);
+    Timer->OnTimer = Method(this, &TComputer::TimerTimer);
+    DragTimer = new TTimer(this);
+    DragTimer->SetEnabled(false);
+    DragTimer->SetInterval(54);
+    DragTimer->OnTimer = Method(this, &TComputer::DragTimerTimer);
+
+    Progman = new TDdeServerConv(this);
+    Progman->Name = ProgmanTopic;
+    Progman->OnOpen = Method(this, &TComputer::ProgmanOpen);
+    Progman->OnExecuteMacro = Method(this, &TComputer::ProgmanExecuteMacro);
+
+    BrowserLink = new TBrowserLink(this);
+    BrowserLink->ServiceApplication = "Netscape";
+
+    OnCreate = Method(this, &TComputer::FormCreate);
+    OnDestroy = Method(this, &TComputer::FormDestroy);
+    OnCloseQuery = Method(this, &TComputer::FormCloseQuery);
+    OnClose = Method(this, &TComputer::FormClose);
+}
+
+TComputer::~TComputer() {
+    // OnDestroy runs in the base destructor, after the members are gone:
+    // the hooks are stopped here, while the window still exists.
+    if (OnDestroy) {
+        OnDestroy = nullptr;
+        FormDestroy(this);
+    }
+}
+
+void TComputer::FormCreate(TObject*) {
+    ComputerForm = this;
+    DesktopForms.Computer = this;
+    App->Loaded();
+    HMENU sys = GetSystemMenu(Handle(), FALSE);
+    if (sys) DeleteMenu(sys, SC_SIZE, MF_BYCOMMAND);
+    if (IconList) {
+        HICON icon = IconList->GetIcon("Computer");
+        if (icon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    }
+    InitStrtprop();
+    SetDdeServiceName();
+    AppActivate(this);
+    if (ComputerLinks.Refresh) ComputerLinks.Refresh();
+    MinTrackWidth = 128;
+    MinTrackHeight = 128;
+    if (MainIni) {
+        LoadMinPosition(*MainIni, "Computer");
+        LoadPosition(*MainIni, "Computer");
+    }
+    Configure();
+}
+
+void TComputer::FormDestroy(TObject*) {
+    STOPFILEMONITOR();
+    FileMonitorOn = false;
+    RELEASEDESKTOPHOOK();
+    STOPKEYBOARDHOOK();
+    if (ComputerForm == this) ComputerForm = nullptr;
+    if (DesktopForms.Computer == this) DesktopForms.Computer = nullptr;
+}
+
+void TComputer::FormCloseQuery(TObject*, bool& canClose) {
+    // Windows asks (another task sends the query) whether the session may end.
+    if (InSendMessage() && DesktopLink) DesktopLink->SaveDesktop();
+    canClose = true;
+}
+
+void TComputer::FormClose(TObject*, TCloseAction& action) {
+    if (WindowState() == wsMinimized) {
+        action = caNone;
+        if (StartupSteps.ShowShutDownDialog) StartupSteps.ShowShutDownDialog();
+        else throw ENotAvailable("The Shut Down dialog is not available yet.");
+        return;
+    }
+    action = caMinimize;
+}
+
+// ---- Application events
+
+void TComputer::AppActivate(TObject*) { SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS); }
+
+void TComputer::AppDeactivate(TObject*) { SetErrorMode(SavedErrorMode); }
+
+void TComputer::AppException(TObject*, const Exception& e) {
+    SoundMessageDlg(e.Message, mtError, MsgButton(mbOK), e.HelpContext);
+}
+
+void TComputer::AppMessage(MSG& msg, bool& handled) {
+    switch (msg.message) {
+    case WM_KEYDOWN:
+        if (!ModalDialogActive() && !GlobalHotKeys && ISHOTKEY(msg.wParam, msg.lParam))
+            Perform(WM_HOOKHOTKEY, msg.wParam, msg.lParam);
+        return;   // the key goes on to its window as well
+    case WM_DROPFILES:
+        DispatchDropMessage(msg, handled);
+        return;
+    default:
+        if (ShellMessage && msg.message == ShellMessage) {
+            handled = true;
+            ShellCommand(msg.wParam, msg.lParam);
+        }
+    }
+}
+
+void TComputer::AppShowHint(std::string& hintStr, bool& canShow) {
+    if (!FileHints || !ComputerLinks.FolderItemHint || GetCapture()) return;
+    POINT pt;
+    GetCursorPos(&pt);
+    TControl* c = TControl::FromHandle(WindowFromPoint(pt));
+    if (!c) return;
+    POINT client = pt;
+    ScreenToClient(c->Handle(), &client);
+    std::string hint;
+    RECT cell{};
+    if (!ComputerLinks.FolderItemHint(c, client, hint, cell)) {
+        canShow = false;
+        return;
+    }
+    hintStr = hint;
+}
+
+bool TComputer::AppWndProc(TMessage& msg) {
+    if (msg.Msg == WM_ENDSESSION && msg.WParam) {
+        // The session ends now: the exit routines run and the program halts.
+        FormDestroy(this);
+        RunExitProcs();
+        ExitProcess(0);
+    }
+    if (msg.Msg == CM_APPSYSCOMMAND) {
+        TForm* f = Screen ? Screen->ActiveForm() : nullptr;
+        if (f && f->HandleAllocated() && GetMenu(f->Handle())) {
+            msg.Result = 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- The registered message
+
+void TComputer::ShellCommand(WPARAM code, LPARAM lp) {
+    switch (code) {
+    case SHM_SHOWCOMPUTER:
+        BringToFront();
+        ShowNormal();
+        break;
+    case SHM_OPENFOLDER:
+        OpenFolderCommand(lp);
+        break;
+    case SHM_TASKMANAGER:
+        if (!ComputerLinks.ShowTaskManager) throw ENotAvailable("The task manager is not available yet.");
+        ComputerLinks.ShowTaskManager();
+        break;
+    case SHM_STARTMENUPROPS:
+        if (!ComputerLinks.StartMenuProperties)
+            throw ENotAvailable("The start menu properties are not available yet.");
+        ComputerLinks.StartMenuProperties();
+        break;
+    case SHM_MINIMIZEALL:
+        if (DesktopLink) DesktopLink->MinimizeFolderWindows();
+        if (ComputerLinks.MinimizeAllWindows) ComputerLinks.MinimizeAllWindows();
+        break;
+    case SHM_RELOADSETTINGS:
+        AnnounceSettingsChanged(AllSettingsChanges);
+        break;
+    default:
+        break;   // not a command of this shell
+    }
+}
+
+void TComputer::OpenFolderCommand(LPARAM lp) {
+    if (LONG(lp) <= 0) {
+        if (!ComputerLinks.ShowExplorer) throw ENotAvailable("The explorer is not available yet.");
+        ComputerLinks.ShowExplorer("");
+        return;
+    }
+    // The low word is a global atom that the sender made for this command;
+    // integer atoms (below $C000) carry no name.
+    ATOM atom = ATOM(LOWORD(lp));
+    if (atom < 0xC000) return;
+    char buf[256];
+    UINT n = GlobalGetAtomNameA(atom, buf, sizeof buf);
+    if (n == 0) return;
+    GlobalDeleteAtom(atom);
+    std::string name(buf, n);
+    if (name[0] == '*') {
+        std::string rest = name.substr(1);
+        std::string folder;
+        if (!rest.empty()) {
+            folder = ResolveFolderName(rest, CurrentFolder());
+            if (folder.empty() || !IsExistingFolder(folder)) return;
+        }
+        if (!ComputerLinks.ShowExplorer) throw ENotAvailable("The explorer is not available yet.");
+        ComputerLinks.ShowExplorer(folder);
+        return;
+    }
+    std::string folder = ResolveFolderName(name, CurrentFolder());
+    if (folder.empty() || !IsExistingFolder(folder)) return;
+    if (!DesktopLink) throw ENotAvailable("Folder windows are not available.");
+    DesktopLink->OpenFolder(folder);
+}
+
+// ---- Hot keys
+
+LRESULT TComputer::HotKey(WPARAM key, LPARAM keyData) {
+    if (!KeyboardList) return 0;
+    // The shift state from the key data and the keyboard: the report comes
+    // from another program's input, so the asynchronous state is the one.
+    uint16_t mods = 0;
+    if (GetAsyncKeyState(VK_SHIFT) < 0) mods |= scShift;
+    if (GetAsyncKeyState(VK_CONTROL) < 0) mods |= scCtrl;
+    if ((DWORD(keyData) & (1u << 29)) || GetAsyncKeyState(VK_MENU) < 0) mods |= scAlt;
+    TShortCut sc = ShortCut(uint16_t(key & 0xFF), mods);
+    for (int i = 0; i < KeyboardList->Count(); ++i) {
+        if (TShortCut(reinterpret_cast<uintptr_t>(KeyboardList->Objects(i))) == sc && sc != 0) {
+            PostMessageA(Handle(), WM_HOTKEYACTIVATE, WPARAM(i), 0);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void TComputer::HotKeyActivate(WPARAM index) {
+    if (ModalDialogActive() || !KeyboardList || index >= WPARAM(KeyboardList->Count())) return;
+    std::string name = KeyboardList->Get(int(index));
+    RunWhenIdle([name] {
+        try {
+            if (!ComputerLinks.ActivateByName)
+                throw ENotAvailable("Hot key \"" + name + "\": activating by name is not available yet.");
+            ComputerLinks.ActivateByName(name);
+        } catch (...) {
+            Application->HandleException(Application);
+        }
+    });
+}
+
+// ---- Desktop
+
+void TComputer::UncoverDesktop() {
+    if (Application && IsIconic(Application->Handle())) ShowWindow(Application->Handle(), SW_RESTORE);
+    if (CheckActiveDialog()) return;
+    auto showNA = [](TForm* f) {
+        if (!f || !f->Visible()) return;
+        HWND h = f->IconWindow() ? f->IconWindow() : f->Handle();
+        SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    };
+    if (ComputerLinks.IsDesktopShortcut && Screen)
+        for (int i = Screen->FormCount() - 1; i >= 0; --i)
+            if (ComputerLinks.IsDesktopShortcut(Screen->Forms(i))) showNA(Screen->Forms(i));
+    showNA(DesktopForms.Bin);
+    showNA(this);
+}
+
+// ---- File changes
+
+void TComputer::NoteFileChange(WPARAM code, LPARAM lp) {
+    std::string path;
+    if (!TakeMonitorPath(lp, path)) return;
+    // A rescan names the watched folder itself; the others a file in it.
+    ChangedFolders.Add(code == FSC_RESCAN ? path : ExtractFolder(path));
+}
+
+// ---- Timer
+
+void TComputer::TimerTimer(TObject*) {
+    if (ComputerLinks.ClockTick) ComputerLinks.ClockTick();
+    PollDosScript();
+    if (FileMonitorOn)
+        RunWhenIdle([] {
+            if (DesktopLink) DesktopLink->RefreshChangedFolders();
+            else RefreshChangedFolders();
+        });
+}
+
+void TComputer::PollDosScript() {
+    if (!EnableDosScripts || DosScriptFilename.empty() || !ComputerLinks.RunScriptFile) return;
+    if (ComputerLinks.ScriptRunning && ComputerLinks.ScriptRunning()) return;
+    DWORD a = GetFileAttributesA(DosScriptFilename.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return;
+    if (ModalDialogActive()) {
+        MessageBeep(MB_ICONHAND);
+        return;
+    }
+    // Only once the writing program has closed it.
+    HANDLE h = CreateFileA(DosScriptFilename.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    CloseHandle(h);
+    std::string file = DosScriptFilename;
+    RunWhenIdle([file] { ComputerLinks.RunScriptFile(file, true); });
+}
+
+void TComputer::DragTimerTimer(TObject*) { RefreshCursor(); }
+
+// ---- DDE
+
+void TComputer::ProgmanOpen(TObject*) {
+    if (CheckActiveDialog()) return;
+    TCursor old = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
+    try {
+        // Hidden, so that macros can edit its outline; while no editor unit
+        // is linked the macros wait in their queue.
+        CreateStartPropDlg();
+    } catch (...) {
+        Screen->SetCursor(old);
+        throw;
+    }
+    Screen->SetCursor(old);
+}
+
+bool TComputer::ProgmanExecuteMacro(TObject*, TStrings& msg) {
+    if (!QueueProgmanMacros(msg)) return false;
+    RunWhenIdle([] { ApplyProgmanMacros(); });
+    return true;
+}
+
+// ---- Settings
+
+void TComputer::Configure() {
+    SetCaption(ComputerCaption);
+    SetColor(ElementColors[0]);
+    if (ComputerLinks.ConfigureGrid) ComputerLinks.ConfigureGrid();
+
+    HWND self = Handle();
+    if (UncoverMenu) SETDESKTOPHOOK(self);
+    else RELEASEDESKTOPHOOK();
+    if (GlobalHotKeys) STARTKEYBOARDHOOK(self);
+    else STOPKEYBOARDHOOK();
+    SETRCLOSEENABLED(RightClose);
+    SETRBUTTONUPCLOSE(RButtonUpClose);
+
+    int interval = MainIni ? MainIni->ReadInteger("Quorvex", "TimerInterval", 1000) : 1000;
+    Timer->SetInterval(UINT(std::clamp(interval, kMinTimerInterval, kMaxTimerInterval)));
+    TColor hint = MainIni ? MainIni->LoadColor("Quorvex", "HintColor", 0x00C0FFFF) : 0x00C0FFFF;
+    if (Application) Application->HintColor = hint;
+
+    if (!ComputerCaption.empty()) {
+        // Shown as it is: an icon stays an icon.
+        SetVisible(true);
+        Invalidate();
+        Update();
+    } else {
+        Hide();
+    }
+
+    // A running monitor keeps running: starting it again would drop the
+    // folders that the windows asked it to watch.
+    if (FileSysChange) {
+        if (!FileMonitorOn) FileMonitorOn = STARTFILEMONITOR(self);
+    } else {
+        STOPFILEMONITOR();
+        FileMonitorOn = false;
+    }
+    FreeDitherBrush();
+}
+
+void TComputer::SettingsChanged(TSettingsChanges changes) {
+    if (changes & (Changes(sgSystem) | Changes(sgFileSystem) | Changes(sgDesktop) | Changes(sgColors))) Configure();
+    if ((changes & (Changes(sgReload) | Changes(sgDrives))) && ComputerLinks.Refresh) ComputerLinks.Refresh();
+    SetDdeServiceName();
+}
+
+// ---- Messages
+
+void TComputer::WndProc(TMessage& m) {
+    switch (m.Msg) {
+    case WM_HOOKDESKTOPMENU:
+        DesktopMenuPoint = POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
+        if (ComputerLinks.PopupDesktopMenu) ComputerLinks.PopupDesktopMenu(DesktopMenuPoint);
+        m.Result = 0;
+        return;
+    case WM_HOOKDESKTOPBOTH:
+        UncoverDesktop();
+        m.Result = 0;
+        return;
+    case WM_HOOKHOTKEY:
+        m.Result = HotKey(m.WParam, m.LParam);
+        return;
+    case WM_HOTKEYACTIVATE:
+        HotKeyActivate(m.WParam);
+        m.Result = 0;
+        return;
+    case WM_HOOKWIN95KEY:
+        PostMessageA(Handle(), WM_SHOWSTARTMENU, 0, 0);
+        m.Result = 0;
+        return;
+    case WM_SHOWSTARTMENU:
+        if (ComputerLinks.PopupStartMenu) ComputerLinks.PopupStartMenu();
+        m.Result = 0;
+        return;
+    case WM_FILESYSCHANGE:
+        NoteFileChange(m.WParam, m.LParam);
+        m.Result = 0;
+        return;
+    case WM_COMMAND:
+        if (HIWORD(m.WParam) == 0 && ComputerLinks.StartMenuCommand) ComputerLinks.StartMenuCommand(LOWORD(m.WParam));
+        break;
+    case WM_SYSCOMMAND:
+        if ((m.WParam & 0xFFF0) == SC_RESTORE && DrivesChanged() && ComputerLinks.Refresh) ComputerLinks.Refresh();
+        break;
+    case WM_SYSCOLORCHANGE:
+        AnnounceSettingsChanged(Changes(sgDesktop) | Changes(sgColors));
+        break;
+    default:
+        break;
+    }
+    TQuoForm::WndProc(m);
+}
+
+void CreateComputerForm() {
+    if (ComputerForm) return;
+    CreateForm<TComputer>(Application);
+}
+
+} // namespace quorvex

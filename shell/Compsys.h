@@ -1,0 +1,144 @@
+// The Computer window as the hub of the running shell: the application's
+// events, the shell's registered message, SENTINEL's reports (desktop
+// clicks, hot keys, the Windows key, file changes), the periodic timer and
+// the Program Manager DDE server. Its drives and programs, menus and
+// commands come with the window's contents.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "ApHolder.h"
+#include "DdeMan.h"
+#include "ExtCtrls.h"
+#include "Internet.h"
+#include "QuoForm.h"
+
+namespace quorvex {
+
+// Messages of the Computer window besides SENTINEL's (Hooks.h).
+constexpr UINT WM_HOTKEYACTIVATE = WM_USER + 208;   // 1232: wParam the [Keyboard] entry
+constexpr UINT WM_SHOWSTARTMENU = WM_USER + 210;    // 1234
+
+// The DDE topic of the Program Manager conversation.
+constexpr const char* ProgmanTopic = "Progman";
+
+// Work of units that come later, called by the Computer window where they
+// belong. Each stays empty until its unit sets it; the window then says
+// plainly that the feature is missing, or leaves the step out where there is
+// nothing to tell (the clock, the script poll).
+struct TComputerLinks {
+    // The explorer at FOLDER (empty: the last or the default folder).
+    std::function<void(const std::string& folder)> ShowExplorer;
+    std::function<void()> ShowTaskManager;
+    // The Start Menu entry of the window's Properties menu.
+    std::function<void()> StartMenuProperties;
+    // Every program window minimised (the taskbar's).
+    std::function<void()> MinimizeAllWindows;
+    std::function<void()> PopupStartMenu;
+    std::function<void()> ClockTick;
+    // A hot-key target by its name (the macros unit).
+    std::function<void(const std::string& name)> ActivateByName;
+    // Script files: whether one runs now, and running one (deleted after when asked).
+    std::function<bool()> ScriptRunning;
+    std::function<void(const std::string& file, bool deleteAfter)> RunScriptFile;
+    // The window's contents: the Refresh command (drives and programs read
+    // again), the grid following the settings, the desktop menu at a point.
+    std::function<void()> Refresh;
+    std::function<void()> ConfigureGrid;
+    std::function<void(POINT screen)> PopupDesktopMenu;
+    // A menu command of the start menu: true when an item of it took it.
+    std::function<bool(UINT command)> StartMenuCommand;
+    // Whether a form is a desktop shortcut.
+    std::function<bool(vcl::TForm* form)> IsDesktopShortcut;
+    // The hint of the folder item under POS (client coordinates of GRID):
+    // false when there is none; CELL gets the item's cell. Empty while the
+    // folder windows do not answer.
+    std::function<bool(vcl::TControl* grid, POINT pos, std::string& hint, RECT& cell)> FolderItemHint;
+};
+extern TComputerLinks ComputerLinks;
+
+class TComputer : public TQuoForm {
+public:
+    explicit TComputer(vcl::TComponent* owner);
+    ~TComputer() override;
+
+    TAppHolder* App;
+    vcl::TTimer* Timer;
+    vcl::TTimer* DragTimer;
+    vcl::TDdeServerConv* Progman;
+    TBrowserLink* BrowserLink;
+
+    void FormCreate(vcl::TObject* sender);
+    void FormDestroy(vcl::TObject* sender);
+    void FormCloseQuery(vcl::TObject* sender, bool& canClose);
+    void FormClose(vcl::TObject* sender, vcl::TCloseAction& action);
+
+    void AppActivate(vcl::TObject* sender);
+    void AppDeactivate(vcl::TObject* sender);
+    void AppException(vcl::TObject* sender, const vcl::Exception& e);
+    void AppMessage(MSG& msg, bool& handled);
+    void AppShowHint(std::string& hintStr, bool& canShow);
+    bool AppWndProc(vcl::TMessage& msg);
+
+    void TimerTimer(vcl::TObject* sender);
+    void DragTimerTimer(vcl::TObject* sender);
+    void ProgmanOpen(vcl::TObject* sender);
+    bool ProgmanExecuteMacro(vcl::TObject* sender, vcl::TStrings& msg);
+
+    void Configure();
+    void SettingsChanged(TSettingsChanges changes) override;
+    // The registered message's commands.
+    void ShellCommand(WPARAM code, LPARAM lp);
+    // 1 when the key is a [Keyboard] hot key (its run is posted), else 0.
+    LRESULT HotKey(WPARAM key, LPARAM keyData);
+
+    void WndProc(vcl::TMessage& m) override;
+
+private:
+    void OpenFolderCommand(LPARAM lp);
+    void HotKeyActivate(WPARAM index);
+    void UncoverDesktop();
+    void NoteFileChange(WPARAM code, LPARAM lp);
+    void PollDosScript();
+};
+
+extern TComputer* ComputerForm;
+
+// The last right click on the desktop (screen).
+extern POINT DesktopMenuPoint;
+
+// The name a folder command from outside names, made a full path against
+// the current folder CURRENT: full paths as they are, ".." and "." resolved
+// at every level (never above the root), names that begin with a letter
+// inside CURRENT, others on CURRENT's drive. Empty when the text cannot be a
+// folder name (wildcards, control characters, too long).
+std::string ResolveFolderName(const std::string& name, const std::string& current);
+
+// The DDE service name by the rule: "PROGMAN" when the shell is the Windows
+// shell and serves Program Manager's conversation, else "QUORVEX".
+std::string ProgmanServiceName();
+// Serves that name now; tells the user (once per name) when it cannot be
+// had or when another program takes its conversations.
+void SetDdeServiceName();
+// How such a message reaches the user; replaceable for programs without one.
+extern std::function<void(const std::string& text)> ShowDdeMessage;
+
+// A modal dialog of the shell is showing (the application window is disabled).
+bool ModalDialogActive();
+// ModalDialogActive, after telling the user to close that dialog first.
+bool CheckActiveDialog();
+
+// The icon of the program just started from a shortcut or the start menu,
+// handed to the taskbar once: the launcher sets the three globals (the
+// process id the start gave, the icon file and index).
+extern DWORD LaunchedInstance;
+extern std::string LaunchedIconFile;
+extern int LaunchedIconIndex;
+HICON GetLaunchedIcon(DWORD instance);
+
+// Makes the Computer window (the start-up's step, after the splash).
+void CreateComputerForm();
+
+} // namespace quorvex

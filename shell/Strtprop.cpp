@@ -1,0 +1,98 @@
+#include "Strtprop.h"
+
+#include "SysUtils.h"
+
+using namespace vcl;
+
+namespace quorvex {
+
+TStringList* ProgmanMacros = nullptr;
+TStartMenuEditorLink StartMenuEditorLink;
+
+namespace {
+
+void DoneStrtprop() {
+    delete ProgmanMacros;
+    ProgmanMacros = nullptr;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+} // namespace
+
+void InitStrtprop() {
+    if (ProgmanMacros) return;
+    ProgmanMacros = new TStringList();
+    AddExitProc(DoneStrtprop);
+}
+
+bool IsWellFormedMacroLine(const std::string& text) {
+    if (text.empty() || text.size() > size_t(MaxProgmanMacroLine)) return false;
+    size_t i = 0;
+    const size_t n = text.size();
+    int macros = 0;
+    for (;;) {
+        while (i < n && IsBlank(text[i])) ++i;
+        if (i == n) return macros > 0;
+        if (text[i] != '[') return false;
+        ++i;
+        // The name: up to the bracket, the parenthesis or a blank.
+        size_t nameStart = i;
+        while (i < n && text[i] != '(' && text[i] != ']' && !IsBlank(text[i])) {
+            if (static_cast<unsigned char>(text[i]) < 0x20 || text[i] == '[' || text[i] == '"' || text[i] == ')')
+                return false;
+            ++i;
+        }
+        if (i == nameStart) return false;
+        while (i < n && IsBlank(text[i])) ++i;
+        if (i < n && text[i] == '(') {
+            ++i;
+            bool quoted = false;
+            for (;;) {
+                if (i == n) return false;
+                char c = text[i];
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
+                if (c == '"') quoted = !quoted;
+                else if (!quoted && c == ')') break;
+                else if (!quoted && (c == '[' || c == ']' || c == '(')) return false;
+                ++i;
+            }
+            ++i;
+            while (i < n && IsBlank(text[i])) ++i;
+        }
+        if (i == n || text[i] != ']') return false;
+        ++i;
+        ++macros;
+    }
+}
+
+bool QueueProgmanMacros(const TStrings& lines) {
+    InitStrtprop();
+    std::vector<std::string> take;
+    for (int i = 0; i < lines.Count(); ++i) {
+        std::string s = lines.Get(i);
+        if (Trim(s).empty()) continue;
+        if (!IsWellFormedMacroLine(s)) return false;
+        take.push_back(s);
+    }
+    if (take.empty() || ProgmanMacros->Count() + int(take.size()) > MaxProgmanMacros) return false;
+    for (const std::string& s : take) ProgmanMacros->Add(s);
+    return true;
+}
+
+bool StartPropDlgExists() { return StartMenuEditorLink.Exists && StartMenuEditorLink.Exists(); }
+
+bool CreateStartPropDlg() {
+    if (StartPropDlgExists()) return true;
+    if (!StartMenuEditorLink.Create) return false;
+    StartMenuEditorLink.Create();
+    return StartPropDlgExists();
+}
+
+bool ApplyProgmanMacros() {
+    if (!StartPropDlgExists() || !StartMenuEditorLink.RunProgmanMacros) return false;
+    StartMenuEditorLink.RunProgmanMacros();
+    return true;
+}
+
+} // namespace quorvex

@@ -1,0 +1,51 @@
+// The queue of Program Manager macros that the shell's DDE server receives,
+// and its hand-over to the start-menu editor, which applies them to its tree.
+// The editor (a later unit) fills StartMenuEditorLink; until it does, the
+// macros stay queued as they were received and nothing applies them.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "Classes.h"
+
+namespace quorvex {
+
+// The macro strings as received, one execute line each, oldest first.
+extern vcl::TStringList* ProgmanMacros;
+
+// Bounds of the queue: a longer line, or a request that would take the queue
+// beyond its count, is refused as a whole.
+constexpr int MaxProgmanMacroLine = 1024;
+constexpr int MaxProgmanMacros = 4096;
+
+// Whether TEXT is one line of bracketed macros: "[name(args)]" repeated,
+// blanks between them, quotes inside arguments, no control characters.
+bool IsWellFormedMacroLine(const std::string& text);
+// Appends the lines of one execute request (empty lines skipped); false,
+// with nothing appended, when a line is malformed or too long, or the queue
+// would grow beyond its bound.
+bool QueueProgmanMacros(const vcl::TStrings& lines);
+
+// What the start-menu editor provides. Exists: whether the editor
+// (StartPropDlg) exists now. Create: makes it hidden, owned by the
+// application. RunProgmanMacros: applies the queue to its tree and empties
+// it.
+struct TStartMenuEditorLink {
+    std::function<bool()> Exists;
+    std::function<void()> Create;
+    std::function<void()> RunProgmanMacros;
+};
+extern TStartMenuEditorLink StartMenuEditorLink;
+
+// Whether the editor exists (false while no editor unit is linked).
+bool StartPropDlgExists();
+// Makes the editor hidden unless it exists; false when no editor unit is
+// linked.
+bool CreateStartPropDlg();
+// Hands the queue to the editor when it exists; false (the queue stays as it
+// is) otherwise.
+bool ApplyProgmanMacros();
+
+void InitStrtprop();
+
+} // namespace quorvex

@@ -1,0 +1,433 @@
+// The Computer window as the hub: the registered message posted by another
+// program, the Program Manager DDE server against a client program, hot keys
+// pressed in another program's window, and SENTINEL's file-change reports.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Compsys.h"
+#include "EnvUtils.h"
+#include "FileOps.h"
+#include "FileUtils.h"
+#include "FolderLinks.h"
+#include "Forms.h"
+#include "HookTestProtocol.h"
+#include "Hooks.h"
+#include "Menus.h"
+#include "SettingsGroups.h"
+#include "SettingsStore.h"
+#include "ShellMsg.h"
+#include "Strings.h"
+#include "Strtprop.h"
+#include "TestSupport.h"
+
+using namespace vcl;
+using namespace quorvex;
+using namespace testing_support;
+
+namespace {
+
+// Handles messages the way the shell's loop does (the application's
+// OnMessage first) until PRED holds or MS have passed.
+bool PumpApp(const std::function<bool()>& pred, int ms = 5000) {
+    ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
+    for (;;) {
+        Application->ProcessMessages();
+        if (pred()) return true;
+        if (GetTickCount64() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+// Runs a peer program of the tests to its end while this thread keeps
+// handling messages (the DDE server and the shell message live here).
+DWORD RunPeer(const std::string& exe, const std::string& args, const std::string& folder) {
+    HANDLE p = StartProgram(TestProgramFolder() + exe, args, folder);
+    if (!p) return DWORD(-1);
+    PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 20000);
+    DWORD code = DWORD(-1);
+    if (WaitForSingleObject(p, 0) != WAIT_OBJECT_0) TerminateProcess(p, 99);
+    GetExitCodeProcess(p, &code);
+    CloseHandle(p);
+    // What the peer posted is handled before the caller looks.
+    PumpApp([] { return false; }, 50);
+    return code;
+}
+
+// One argument of a command line, inner quotes escaped.
+std::string Quote(const std::string& s) {
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return q + "\"";
+}
+
+// The desktop manager's side, as far as the Computer window uses it.
+class RecordingDesktop : public TDesktopLink {
+public:
+    std::vector<std::string> Opened;
+    int Minimised = 0, Refreshes = 0, Saves = 0;
+    std::vector<std::string> RefreshedFolders;
+    void SetCursor(int) override {}
+    void ReleaseCursor() override {}
+    void OpenFolder(const std::string& path) override { Opened.push_back(path); }
+    void OpenOrRefreshFolder(const std::string& path) override { Opened.push_back(path); }
+    void CloseFolderWindows(const std::string&) override {}
+    void RenameFolderPaths(const std::string&, const std::string&) override {}
+    void UpdateFileEntry(const std::string&) override {}
+    void AddWindow(TIconWindow*) override {}
+    void RemoveWindow(TIconWindow*) override {}
+    TIconWindow* WindowOf(const std::string&) override { return nullptr; }
+    void RefreshFolder(const std::string&) override {}
+    void RefreshChangedFolders() override {
+        ++Refreshes;
+        for (int i = 0; i < ChangedFolders.Count(); ++i) RefreshedFolders.push_back(ChangedFolders.Get(i));
+        ChangedFolders.Clear();
+    }
+    void MinimizeFolderWindows() override { ++Minimised; }
+    void SaveDesktop() override { ++Saves; }
+};
+
+class ComputerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitFileUtils();
+        InitEnvUtils();
+        InitShellMsg();
+        InitHooks();
+        InitStrtprop();
+        InitSettingsGroups();
+        ReadWindowsSettings();
+    }
+    void SetUp() override {
+        IniFolder = Tmp.Path();
+        WriteFileText(Tmp / "quorvex.ini",
+                      "[Preferences]\r\nGlobalHotKeys=0\r\nUncoverMenu=0\r\n"
+                      "[File system]\r\nFileSysChange=0\r\n"
+                      "[Keyboard]\r\nNotepad=Ctrl+Alt+N\r\nCalculator=Ctrl+Shift+F7\r\n");
+        OpenMainIni();
+        LoadSettings();
+        SavedDesktop = DesktopLink;
+        DesktopLink = &Desktop;
+        ComputerLinks = TComputerLinks();
+        ComputerLinks.ShowExplorer = [this](const std::string& f) { Explored.push_back(f); };
+        ComputerLinks.ShowTaskManager = [this] { ++TaskManagers; };
+        ComputerLinks.MinimizeAllWindows = [this] { ++AllMinimised; };
+        ComputerLinks.ActivateByName = [this](const std::string& n) { Activated.push_back(n); };
+        ShowDdeMessage = [this](const std::string& m) { DdeMessages.push_back(m); };
+        ProgmanMacros->Clear();
+        StartMenuEditorLink = TStartMenuEditorLink();
+        GetCurrentDirectoryA(MAX_PATH, SavedDir);
+        Form = CreateForm<TComputer>(Application);
+    }
+    void TearDown() override {
+        delete Form;
+        SetCurrentDirectoryA(SavedDir);
+        Application->SetTitle("Quorvex Test");
+        DesktopLink = SavedDesktop;
+        ComputerLinks = TComputerLinks();
+        StartMenuEditorLink = TStartMenuEditorLink();
+        ProgmanMacros->Clear();
+        ChangedFolders.Clear();
+        IsShell = false;
+        DeleteFileA((Tmp / "quorvex.ini").c_str());
+        OpenMainIni();
+        LoadSettings();
+        if (DdeMgr().AppName() != "QUORVEX") DdeMgr().SetAppName("QUORVEX");
+    }
+
+    DWORD Send(const std::string& args) { return RunPeer("qvxshellsend.exe", args, Tmp.Path()); }
+
+    TempFolder Tmp;
+    RecordingDesktop Desktop;
+    TDesktopLink* SavedDesktop = nullptr;
+    TComputer* Form = nullptr;
+    std::vector<std::string> Explored, Activated, DdeMessages;
+    int TaskManagers = 0, AllMinimised = 0;
+    char SavedDir[MAX_PATH] = {};
+};
+
+} // namespace
+
+TEST(FolderNames, ResolvedAgainstTheCurrentFolder) {
+    struct Case {
+        const char* name;
+        const char* current;
+        const char* want;   // empty: refused
+    } cases[] = {
+        {"c:\\dos", "C:\\windows", "c:\\dos"},
+        {"system", "C:\\windows", "C:\\windows\\system"},
+        {"sys\\drivers", "C:\\windows", "C:\\windows\\sys\\drivers"},
+        {"..\\temp", "C:\\windows\\system", "C:\\windows\\temp"},
+        {"..\\..\\..\\..", "C:\\windows\\system", "C:\\"},
+        {"..", "C:\\", "C:\\"},
+        {"a\\..\\b\\.\\c\\", "C:\\x", "C:\\x\\b\\c"},
+        {"c:\\one\\..\\two", "D:\\", "c:\\two"},
+        {"\\dos", "D:\\work", "D:\\dos"},
+        {"e:games", "C:\\", "e:\\games"},
+        {"c:\\win*", "C:\\", ""},
+        {"what?", "C:\\", ""},
+        {"a\"b", "C:\\", ""},
+        {"\\\\server\\share", "C:\\", ""},
+        {"...", "C:\\", ""},
+        {"", "C:\\", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResolveFolderName(c.name, c.current), c.want) << c.name << " in " << c.current;
+    EXPECT_EQ(ResolveFolderName(std::string(300, 'a'), "C:\\"), "");
+    EXPECT_EQ(ResolveFolderName(std::string(258, 'a'), "C:\\"), "") << "a path too long for the system";
+}
+
+TEST_F(ComputerTest, ShellMessagesFromAnotherProgram) {
+    ASSERT_EQ(FindShellWindow(), Application->Handle()) << "the Computer window gives the application its title";
+    CreateDirectoryA((Tmp / "a").c_str(), nullptr);
+    CreateDirectoryA((Tmp / "a\\b").c_str(), nullptr);
+    CreateDirectoryA((Tmp / "a\\c").c_str(), nullptr);
+    WriteFileText(Tmp / "a\\file.txt", "x");
+    const std::string base = RemoveSlash(Tmp.Path());
+    ASSERT_TRUE(SetCurrentDirectoryA((Tmp / "a\\b").c_str()));
+
+    struct Case {
+        std::string args;     // for the sender
+        std::string atom;     // text of the atom the sender makes, or empty
+        std::string opened;   // folder opened, or empty for none
+        std::string explored; // "-" for none, else the explorer's folder
+    };
+    const std::vector<Case> cases = {
+        {"shell 3 0", "", "", ""},
+        {"shell 3 -5", "", "", ""},
+        {"", "*" + base + "\\a\\c", "", base + "\\a\\c"},
+        {"", "*", "", ""},
+        {"", "*" + base + "\\nothere", "", "-"},
+        {"", base + "\\a", base + "\\a", "-"},
+        {"", "..\\c", base + "\\a\\c", "-"},
+        {"", "..\\..\\a\\.\\b\\..\\c", base + "\\a\\c", "-"},
+        {"", "..", base + "\\a", "-"},
+        {"", "nothere", "", "-"},
+        {"", "..\\file.txt", "", "-"},
+        {"", base + "\\a*", "", "-"},
+        {"", "\\\\server\\share", "", "-"},
+    };
+    for (const Case& c : cases) {
+        Desktop.Opened.clear();
+        Explored.clear();
+        std::string args = c.atom.empty() ? c.args : "atom 3 " + Quote(c.atom);
+        ASSERT_EQ(Send(args), 0u) << args;
+        if (!c.opened.empty()) {
+            ASSERT_EQ(Desktop.Opened.size(), 1u) << c.atom;
+            EXPECT_TRUE(SameText(Desktop.Opened[0], c.opened)) << c.atom << " opened " << Desktop.Opened[0];
+        } else {
+            EXPECT_TRUE(Desktop.Opened.empty()) << c.atom << " opened " << Desktop.Opened[0];
+        }
+        if (c.explored == "-") {
+            EXPECT_TRUE(Explored.empty()) << c.atom;
+        } else {
+            ASSERT_EQ(Explored.size(), 1u) << args;
+            EXPECT_TRUE(SameText(Explored[0], c.explored)) << args << " explored " << Explored[0];
+        }
+        if (!c.atom.empty()) {
+            EXPECT_EQ(GlobalFindAtomA(c.atom.c_str()), 0) << "the atom of " << c.atom << " stays";
+        }
+    }
+
+    // The other commands; an unknown code does nothing.
+    ASSERT_EQ(Send("shell 4"), 0u);
+    EXPECT_EQ(TaskManagers, 1);
+    ASSERT_EQ(Send("shell 6"), 0u);
+    EXPECT_EQ(Desktop.Minimised, 1);
+    EXPECT_EQ(AllMinimised, 1);
+    Explored.clear();
+    Desktop.Opened.clear();
+    for (const char* code : {"0", "2", "7", "14", "16", "255"}) ASSERT_EQ(Send(std::string("shell ") + code + " 5"), 0u);
+    EXPECT_TRUE(Explored.empty() && Desktop.Opened.empty() && TaskManagers == 1 && AllMinimised == 1);
+    EXPECT_EQ(Form->WindowState(), wsMinimized);
+    ASSERT_EQ(Send("shell 1"), 0u);
+    EXPECT_TRUE(PumpApp([&] { return Form->WindowState() == wsNormal; }, 2000)) << "SHM_SHOWCOMPUTER restores the window";
+}
+
+TEST_F(ComputerTest, ReloadSettingsReadsTheFileAgain) {
+    EXPECT_EQ(Form->Caption(), "Computer");
+    MainIni->WriteString("Computer", "Caption", "My Machine");
+    MainIni->WriteInteger("Quorvex", "TimerInterval", 250);
+    ASSERT_EQ(Send("shell 15"), 0u);
+    EXPECT_TRUE(PumpApp([&] { return Form->Caption() == "My Machine"; }, 3000));
+    EXPECT_EQ(ComputerCaption, "My Machine");
+    EXPECT_EQ(Form->Timer->Interval(), 250u);
+
+    // An empty caption hides the window with its icon.
+    MainIni->WriteString("Computer", "Caption", "");
+    ASSERT_EQ(Send("shell 15"), 0u);
+    EXPECT_TRUE(PumpApp([&] { return !Form->Visible(); }, 3000));
+    EXPECT_FALSE(Form->IconWindow() && IsWindowVisible(Form->IconWindow()));
+}
+
+TEST_F(ComputerTest, FileMonitorReportsAreOnlyTakenFromThisProcess) {
+    HWND h = Form->Handle();
+    // A pointer that another program posts is not read.
+    for (const char* lp : {"0x12345678", "0x10000", "0x7fff0000", "1"})
+        ASSERT_EQ(Send("post " + hooktest::Hex(h) + " 52 1 " + lp), 0u);
+    EXPECT_EQ(ChangedFolders.Count(), 0);
+
+    // Blocks of this process that are not a monitor's copy stay untouched.
+    char* wrongSize = static_cast<char*>(LocalAlloc(LMEM_FIXED, 64));
+    strcpy(wrongSize, "C:\\windows\\x.txt");
+    char* notAPath = static_cast<char*>(LocalAlloc(LMEM_FIXED, 6));
+    strcpy(notAPath, "hello");
+    char stackText[] = "C:\\windows\\y.txt";
+    PostMessageA(h, WM_FILESYSCHANGE, FSC_ADDED, LPARAM(wrongSize));
+    PostMessageA(h, WM_FILESYSCHANGE, FSC_ADDED, LPARAM(notAPath));
+    PostMessageA(h, WM_FILESYSCHANGE, FSC_ADDED, LPARAM(stackText));
+    PostMessageA(h, WM_FILESYSCHANGE, FSC_ADDED, LPARAM(wrongSize + 8));
+    PumpApp([] { return false; }, 50);
+    EXPECT_EQ(ChangedFolders.Count(), 0);
+    EXPECT_EQ(strcmp(wrongSize, "C:\\windows\\x.txt"), 0);
+    LocalFree(wrongSize);
+    LocalFree(notAPath);
+
+    // A copy as the monitor makes it: its folder is noted, the copy freed.
+    auto post = [&](WPARAM code, const std::string& path) {
+        char* c = static_cast<char*>(LocalAlloc(LMEM_FIXED, path.size() + 1));
+        memcpy(c, path.c_str(), path.size() + 1);
+        PostMessageA(h, WM_FILESYSCHANGE, code, LPARAM(c));
+    };
+    post(FSC_ADDED, "C:\\one\\new.txt");
+    post(FSC_RENAMEDOLD, "C:\\two\\old.txt");
+    post(FSC_RENAMEDNEW, "C:\\two\\new.txt");
+    post(FSC_RESCAN, "C:\\three");
+    PumpApp([] { return false; }, 50);
+    ASSERT_EQ(ChangedFolders.Count(), 3);
+    EXPECT_TRUE(ChangedFolders.Contains("C:\\one"));
+    EXPECT_TRUE(ChangedFolders.Contains("C:\\two"));
+    EXPECT_TRUE(ChangedFolders.Contains("C:\\three"));
+}
+
+TEST_F(ComputerTest, ChangesInAWatchedFolderAreRefreshedByTheTimer) {
+    if (!HooksAvailable) GTEST_SKIP() << HooksLoadError;
+    MainIni->WriteBool("File system", "FileSysChange", true);
+    MainIni->WriteInteger("Quorvex", "TimerInterval", 200);
+    LoadSettings();
+    Form->Configure();
+    ASSERT_TRUE(FileMonitorOn);
+    TempFolder watched;
+    ASSERT_TRUE(WATCHFOLDER(RemoveSlash(watched.Path()).c_str()));
+    // A second settings change keeps the monitor and its watches.
+    Form->SettingsChanged(Changes(sgFileSystem));
+    EXPECT_TRUE(FileMonitorOn);
+
+    int before = Desktop.Refreshes;
+    WriteFileText(watched / "made.txt", "x");
+    ASSERT_TRUE(MoveFileA((watched / "made.txt").c_str(), (watched / "renamed.txt").c_str()));
+    ULONGLONG start = GetTickCount64();
+    auto refreshed = [&] {
+        return std::any_of(Desktop.RefreshedFolders.begin(), Desktop.RefreshedFolders.end(),
+                           [&](const std::string& f) { return SameText(AddSlash(f), watched.Path()); });
+    };
+    EXPECT_TRUE(PumpApp(refreshed, 2000));
+    EXPECT_LE(GetTickCount64() - start, 2 * 200u + 150u) << "within two ticks";
+    EXPECT_GT(Desktop.Refreshes, before);
+
+    // Off: the monitor stops and the timer refreshes nothing more.
+    MainIni->WriteBool("File system", "FileSysChange", false);
+    LoadSettings();
+    Form->Configure();
+    EXPECT_FALSE(FileMonitorOn);
+    int now = Desktop.Refreshes;
+    PumpApp([] { return false; }, 500);
+    EXPECT_EQ(Desktop.Refreshes, now);
+}
+
+TEST_F(ComputerTest, ProgramManagerMacrosOverDde) {
+    EXPECT_EQ(DdeMgr().AppName(), "QUORVEX");
+    EXPECT_TRUE(DdeMessages.empty()) << DdeMessages[0];
+    const std::string out = Tmp / "dde.txt";
+    const std::string both = "[CreateGroup(Test)][AddItem(notepad.exe,Notepad)]";
+    int opened = 0;
+    StartMenuEditorLink.Create = [&] { ++opened; };
+
+    ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " QUORVEX Progman " + Quote(both), Tmp.Path()), 0u);
+    EXPECT_EQ(ReadFileText(out), "connect 1\nack\n");
+    ASSERT_EQ(ProgmanMacros->Count(), 1);
+    EXPECT_EQ(ProgmanMacros->Get(0), both) << "both macros, as received";
+    EXPECT_EQ(opened, 1) << "the open makes the start-menu editor";
+
+    // Malformed requests are refused and leave the queue as it is.
+    ASSERT_EQ(RunPeer("qvxddeclient.exe",
+                      Quote(out) + " QUORVEX Progman " + Quote("[CreateGroup(Open") + " " + Quote("hello") + " " +
+                          Quote("[AddItem(a,b)] trailing") + " " + Quote("[(x)]") + " @big " +
+                          Quote("[ShowGroup(\"Main\",1)]"),
+                      Tmp.Path()),
+              0u);
+    EXPECT_EQ(ReadFileText(out), "connect 1\nnack\nnack\nnack\nnack\nnack\nack\n");
+    ASSERT_EQ(ProgmanMacros->Count(), 2);
+    EXPECT_EQ(ProgmanMacros->Get(1), "[ShowGroup(\"Main\",1)]");
+
+    // An editor takes the queue when it exists.
+    int applied = 0;
+    StartMenuEditorLink.Exists = [] { return true; };
+    StartMenuEditorLink.RunProgmanMacros = [&] {
+        ++applied;
+        ProgmanMacros->Clear();
+    };
+    ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " QUORVEX Progman " + Quote("[DeleteGroup(Old)]"), Tmp.Path()), 0u);
+    EXPECT_EQ(ReadFileText(out), "connect 1\nack\n");
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(ProgmanMacros->Count(), 0);
+    StartMenuEditorLink = TStartMenuEditorLink();
+
+    // Another topic is not served.
+    ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " QUORVEX Other", Tmp.Path()), 0u);
+    EXPECT_EQ(ReadFileText(out), "connect 0\n");
+}
+
+TEST_F(ComputerTest, ProgmanNameWhenTheShellServesProgramManager) {
+    const std::string out = Tmp / "dde.txt";
+    IsShell = true;
+    MainIni->WriteBool("Start menu", "ShellDDE", true);
+    LoadSettings();
+    ASSERT_TRUE(ShellDDE);
+    // The desktop properties change: the name is set again by the same rule.
+    Form->SettingsChanged(Changes(sgDesktop));
+    EXPECT_EQ(DdeMgr().AppName(), "PROGMAN");
+    EXPECT_TRUE(DdeMessages.empty()) << DdeMessages[0];
+
+    const std::string both = "[CreateGroup(Test)][AddItem(notepad.exe,Notepad)]";
+    ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " PROGMAN Progman " + Quote(both), Tmp.Path()), 0u);
+    EXPECT_EQ(ReadFileText(out), "connect 1\nack\n");
+    ASSERT_EQ(ProgmanMacros->Count(), 1);
+    EXPECT_EQ(ProgmanMacros->Get(0), both);
+    ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " QUORVEX Progman " + Quote(both), Tmp.Path()), 0u);
+    EXPECT_EQ(ReadFileText(out), "connect 0\n") << "the old name is given up";
+
+    IsShell = false;
+    Form->SettingsChanged(Changes(sgSystem));
+    EXPECT_EQ(DdeMgr().AppName(), "QUORVEX");
+}
+
+TEST_F(ComputerTest, AnotherProgramAnsweringTheNameIsReported) {
+    EXPECT_EQ(DdeMgr().ServingProcess("QUORVEX", ProgmanTopic), GetCurrentProcessId());
+    EXPECT_TRUE(DdeMessages.empty());
+    // A program that registers the name after the shell takes its
+    // conversations; the next settings change tells the user, once.
+    const std::string ready = Tmp / "ready.txt";
+    HANDLE server = StartProgram(TestProgramFolder() + "qvxddeclient.exe",
+                                 "serve QUORVEX Progman " + Quote(ready), Tmp.Path());
+    ASSERT_TRUE(server);
+    ASSERT_TRUE(PumpApp([&] { return FileExists(ready); }, 10000));
+    DWORD other = DdeMgr().ServingProcess("QUORVEX", ProgmanTopic);
+    Form->SettingsChanged(Changes(sgDesktop));
+    Form->SettingsChanged(Changes(sgDesktop));
+    TerminateProcess(server, 0);
+    WaitForSingleObject(server, 5000);
+    // Under Wine the newest server of a name gets the conversations.
+    EXPECT_EQ(other, GetProcessId(server));
+    ASSERT_EQ(DdeMessages.size(), 1u);
+    EXPECT_NE(DdeMessages[0].find("Another program answers the DDE name \"QUORVEX\""), std::string::npos)
+        << DdeMessages[0];
+    CloseHandle(server);
+    // With the other program gone the shell answers again, and a later
+    // loss would be told again.
+    Form->SettingsChanged(Changes(sgDesktop));
+    EXPECT_EQ(DdeMgr().ServingProcess("QUORVEX", ProgmanTopic), GetCurrentProcessId());
+}
