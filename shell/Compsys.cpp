@@ -37,6 +37,7 @@ int LaunchedIconIndex = 0;
 namespace {
 
 constexpr UINT CM_APPSYSCOMMAND = 0x0F17;
+constexpr UINT CM_CHECKDDENAME = WM_APP + 0x3F10;
 constexpr int kMinTimerInterval = 50;
 constexpr int kMaxTimerInterval = 3600000;
 
@@ -141,14 +142,19 @@ std::string ResolveFolderName(const std::string& name, const std::string& curren
 
 std::string ProgmanServiceName() { return IsShell && ShellDDE ? "PROGMAN" : "QUORVEX"; }
 
-void SetDdeServiceName() {
+void SetDdeServiceName(bool check) {
     static std::string toldFor;
     std::string name = ProgmanServiceName();
     std::string problem;
     if (!DdeMgr().SetAppName(name)) {
         problem = "Quorvex cannot serve the DDE name \"" + name + "\" (" + DdeMgr().LastError +
                   "). Installation programs cannot create program groups through Quorvex.";
-    } else {
+    } else if (check && name == "PROGMAN") {
+        // Program Manager's name may be served by another program as well
+        // (under Wine its desktop process does); asking once as a client
+        // shows who takes the conversations. The shell's own name is not
+        // asked: the question goes to every window, and costs while other
+        // programs start or end.
         DWORD pid = DdeMgr().ServingProcess(name, ProgmanTopic);
         if (pid != GetCurrentProcessId())
             problem = pid ? "Another program answers the DDE name \"" + name +
@@ -256,7 +262,9 @@ void TComputer::FormCreate(TObject*) {
         if (icon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     }
     InitStrtprop();
-    SetDdeServiceName();
+    // The name now; who answers it is asked once start-up is over.
+    SetDdeServiceName(false);
+    PostMessageA(Handle(), CM_CHECKDDENAME, 0, 0);
     AppActivate(this);
     if (ComputerLinks.Refresh) ComputerLinks.Refresh();
     MinTrackWidth = 128;
@@ -605,6 +613,10 @@ void TComputer::WndProc(TMessage& m) {
         return;
     case WM_SHOWSTARTMENU:
         if (ComputerLinks.PopupStartMenu) ComputerLinks.PopupStartMenu();
+        m.Result = 0;
+        return;
+    case CM_CHECKDDENAME:
+        SetDdeServiceName();
         m.Result = 0;
         return;
     case WM_FILESYSCHANGE:

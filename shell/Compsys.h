@@ -120,8 +120,9 @@ std::string ResolveFolderName(const std::string& name, const std::string& curren
 // shell and serves Program Manager's conversation, else "QUORVEX".
 std::string ProgmanServiceName();
 // Serves that name now; tells the user (once per name) when it cannot be
-// had or when another program takes its conversations.
-void SetDdeServiceName();
+// had or, with CHECK, when another program takes the conversations of
+// "PROGMAN".
+void SetDdeServiceName(bool check = true);
 // How such a message reaches the user; replaceable for programs without one.
 extern std::function<void(const std::string& text)> ShowDdeMessage;
 

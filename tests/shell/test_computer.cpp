@@ -65,6 +65,63 @@ std::string Quote(const std::string& s) {
     return q + "\"";
 }
 
+// Runs xdotool (through Wine's "start /unix") while this thread keeps
+// answering: SENTINEL's keyboard hook asks this process about each key.
+bool Xdo(const std::string& args) {
+    char sys[MAX_PATH];
+    GetSystemDirectoryA(sys, MAX_PATH);
+    std::string exe = std::string(sys) + "\\start.exe";
+    std::string cmd = "\"" + exe + "\" /wait /unix /usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+        return false;
+    PumpApp([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 10000);
+    DWORD rc = 1;
+    GetExitCodeProcess(pi.hProcess, &rc);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return rc == 0;
+}
+
+// The hook tests' probe: a program whose windows count the keys that reach them.
+class Probe {
+public:
+    Probe() {
+        FProcess = StartProgram(TestProgramFolder() + "hook_probe.exe", "", "");
+        PumpApp([&] { return (FControl = FindWindowA(hooktest::ProbeClass, nullptr)) != nullptr; }, 10000);
+    }
+    ~Probe() {
+        if (FControl && IsWindow(FControl)) PostMessageA(FControl, WM_CLOSE, 0, 0);
+        if (FProcess) {
+            if (WaitForSingleObject(FProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(FProcess, 1);
+            CloseHandle(FProcess);
+        }
+    }
+    bool Ready() const { return FControl != nullptr; }
+    LRESULT Command(const std::string& cmd) { return hooktest::Command(FControl, cmd); }
+    HWND NewWindow() { return reinterpret_cast<HWND>(Command("top")); }
+    int Keys(HWND h, UINT vk) {
+        char b[64];
+        snprintf(b, sizeof b, "count %s %x", hooktest::Hex(h).c_str(), 0x10000u + vk);
+        return int(Command(b));
+    }
+
+private:
+    HANDLE FProcess = nullptr;
+    HWND FControl = nullptr;
+};
+
+bool PointAt(HWND h) {
+    RECT r;
+    GetWindowRect(h, &r);
+    return Xdo("mousemove --sync " + std::to_string((r.left + r.right) / 2) + " " +
+               std::to_string((r.top + r.bottom) / 2));
+}
+
+bool Press(const std::string& keys) { return Xdo("key --clearmodifiers " + keys); }
+
 // The desktop manager's side, as far as the Computer window uses it.
 class RecordingDesktop : public TDesktopLink {
 public:
@@ -405,17 +462,22 @@ TEST_F(ComputerTest, ProgmanNameWhenTheShellServesProgramManager) {
     EXPECT_EQ(DdeMgr().AppName(), "QUORVEX");
 }
 
-TEST_F(ComputerTest, AnotherProgramAnsweringTheNameIsReported) {
-    EXPECT_EQ(DdeMgr().ServingProcess("QUORVEX", ProgmanTopic), GetCurrentProcessId());
-    EXPECT_TRUE(DdeMessages.empty());
+TEST_F(ComputerTest, AnotherProgramAnsweringProgmanIsReported) {
+    IsShell = true;
+    MainIni->WriteBool("Start menu", "ShellDDE", true);
+    LoadSettings();
+    Form->SettingsChanged(Changes(sgDesktop));
+    ASSERT_EQ(DdeMgr().AppName(), "PROGMAN");
+    EXPECT_EQ(DdeMgr().ServingProcess("PROGMAN", ProgmanTopic), GetCurrentProcessId());
+    EXPECT_TRUE(DdeMessages.empty()) << DdeMessages[0];
     // A program that registers the name after the shell takes its
     // conversations; the next settings change tells the user, once.
     const std::string ready = Tmp / "ready.txt";
     HANDLE server = StartProgram(TestProgramFolder() + "qvxddeclient.exe",
-                                 "serve QUORVEX Progman " + Quote(ready), Tmp.Path());
+                                 "serve PROGMAN Progman " + Quote(ready), Tmp.Path());
     ASSERT_TRUE(server);
     ASSERT_TRUE(PumpApp([&] { return FileExists(ready); }, 10000));
-    DWORD other = DdeMgr().ServingProcess("QUORVEX", ProgmanTopic);
+    DWORD other = DdeMgr().ServingProcess("PROGMAN", ProgmanTopic);
     Form->SettingsChanged(Changes(sgDesktop));
     Form->SettingsChanged(Changes(sgDesktop));
     TerminateProcess(server, 0);
@@ -423,11 +485,77 @@ TEST_F(ComputerTest, AnotherProgramAnsweringTheNameIsReported) {
     // Under Wine the newest server of a name gets the conversations.
     EXPECT_EQ(other, GetProcessId(server));
     ASSERT_EQ(DdeMessages.size(), 1u);
-    EXPECT_NE(DdeMessages[0].find("Another program answers the DDE name \"QUORVEX\""), std::string::npos)
+    EXPECT_NE(DdeMessages[0].find("Another program answers the DDE name \"PROGMAN\""), std::string::npos)
         << DdeMessages[0];
     CloseHandle(server);
-    // With the other program gone the shell answers again, and a later
-    // loss would be told again.
+    // With the other program gone the shell answers again.
     Form->SettingsChanged(Changes(sgDesktop));
-    EXPECT_EQ(DdeMgr().ServingProcess("QUORVEX", ProgmanTopic), GetCurrentProcessId());
+    EXPECT_EQ(DdeMgr().ServingProcess("PROGMAN", ProgmanTopic), GetCurrentProcessId());
+    EXPECT_EQ(DdeMessages.size(), 1u);
+}
+
+TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
+    if (!HooksAvailable) GTEST_SKIP() << HooksLoadError;
+    MainIni->WriteBool("Preferences", "GlobalHotKeys", true);
+    LoadSettings();
+    Form->Configure();
+    Probe probe;
+    ASSERT_TRUE(probe.Ready());
+    HWND h = probe.NewWindow();
+    ASSERT_TRUE(h);
+    probe.Command("activate " + hooktest::Hex(h));
+    ASSERT_TRUE(PointAt(h));
+
+    struct Case {
+        const char* keys;
+        UINT vk;
+        const char* target;   // the [Keyboard] entry run, or null: the key reaches the window
+    } cases[] = {
+        {"ctrl+alt+n", 'N', "Notepad"},
+        {"ctrl+alt+j", 'J', nullptr},
+        {"ctrl+shift+F7", VK_F7, "Calculator"},
+        {"ctrl+shift+n", 'N', nullptr},
+        {"p", 'P', nullptr},
+    };
+    size_t runs = 0;
+    for (const Case& c : cases) {
+        int before = probe.Keys(h, c.vk);
+        ASSERT_TRUE(Press(c.keys)) << c.keys;
+        if (c.target) {
+            ++runs;
+            EXPECT_TRUE(PumpApp([&] { return Activated.size() >= runs; }, 3000)) << c.keys;
+            PumpApp([] { return false; }, 150);
+            ASSERT_EQ(Activated.size(), runs) << c.keys << " runs its target once";
+            EXPECT_EQ(Activated.back(), c.target);
+            EXPECT_EQ(probe.Keys(h, c.vk), before) << c.keys << " is taken by the shell";
+        } else {
+            EXPECT_TRUE(PumpApp([&] { return probe.Keys(h, c.vk) == before + 1; }, 3000)) << c.keys << " reaches the window";
+            EXPECT_EQ(Activated.size(), runs) << c.keys;
+        }
+    }
+
+    // Without the global hook a hot key works only in the shell's own windows.
+    MainIni->WriteBool("Preferences", "GlobalHotKeys", false);
+    LoadSettings();
+    Form->Configure();
+    HWND h2 = probe.NewWindow();
+    ASSERT_TRUE(h2);
+    probe.Command("activate " + hooktest::Hex(h2));
+    ASSERT_TRUE(PointAt(h2));
+    ASSERT_TRUE(Press("ctrl+shift+F7"));
+    EXPECT_TRUE(PumpApp([&] { return probe.Keys(h2, VK_F7) == 1; }, 3000));
+    EXPECT_EQ(Activated.size(), runs);
+    probe.Command("destroy " + hooktest::Hex(h2));
+
+    TForm* own = CreateForm<TForm>(Application);
+    own->SetBounds(200, 150, 300, 200);
+    own->Show();
+    SetForegroundWindow(own->Handle());
+    ASSERT_TRUE(PumpApp([&] { return GetForegroundWindow() == own->Handle(); }, 3000));
+    ASSERT_TRUE(PointAt(own->Handle()));
+    ASSERT_TRUE(Press("ctrl+alt+n"));
+    EXPECT_TRUE(PumpApp([&] { return Activated.size() == runs + 1; }, 3000));
+    EXPECT_EQ(Activated.back(), "Notepad");
+    delete own;
+    probe.Command("destroy " + hooktest::Hex(h));
 }
