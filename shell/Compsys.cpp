@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommonUtils.h"
+#include "Desktop.h"
 #include "Dialogs.h"
 #include "DriveInfo.h"
 #include "DropClnt.h"
@@ -14,6 +15,7 @@
 #include "FileUtils.h"
 #include "FolderLinks.h"
 #include "Hooks.h"
+#include "IconWin.h"
 #include "Menus.h"
 #include "Resource.h"
 #include "SettingsGroups.h"
@@ -89,6 +91,27 @@ bool TakeMonitorPath(LPARAM lp, std::string& path) {
     LocalFree(p);
     path = s;
     return true;
+}
+
+// The folders the file monitor was asked to watch: those of the open
+// folder windows.
+std::vector<std::string> WatchedFolders;
+
+// Asks the monitor to watch the folder of every open folder window and to
+// stop watching those that have no window any more.
+void SyncWatchedFolders() {
+    if (!FileMonitorOn) {
+        WatchedFolders.clear();
+        return;
+    }
+    std::vector<std::string> want;
+    if (DesktopManager)
+        for (int i = 0; i < DesktopManager->WindowList.Count(); ++i) want.push_back(DesktopManager->WindowList.Get(i));
+    for (const std::string& f : WatchedFolders)
+        if (std::find(want.begin(), want.end(), f) == want.end()) UNWATCHFOLDER(f.c_str());
+    for (const std::string& f : want)
+        if (std::find(WatchedFolders.begin(), WatchedFolders.end(), f) == WatchedFolders.end()) WATCHFOLDER(f.c_str());
+    WatchedFolders = want;
 }
 
 } // namespace
@@ -279,6 +302,7 @@ void TComputer::FormCreate(TObject*) {
 void TComputer::FormDestroy(TObject*) {
     STOPFILEMONITOR();
     FileMonitorOn = false;
+    WatchedFolders.clear();
     RELEASEDESKTOPHOOK();
     STOPKEYBOARDHOOK();
     if (ComputerForm == this) ComputerForm = nullptr;
@@ -491,6 +515,7 @@ void TComputer::NoteFileChange(WPARAM code, LPARAM lp) {
 void TComputer::TimerTimer(TObject*) {
     if (ComputerLinks.ClockTick) ComputerLinks.ClockTick();
     PollDosScript();
+    SyncWatchedFolders();
     if (FileMonitorOn)
         RunWhenIdle([] {
             if (DesktopLink) DesktopLink->RefreshChangedFolders();
@@ -573,11 +598,15 @@ void TComputer::Configure() {
     // A running monitor keeps running: starting it again would drop the
     // folders that the windows asked it to watch.
     if (FileSysChange) {
-        if (!FileMonitorOn) FileMonitorOn = STARTFILEMONITOR(self);
+        if (!FileMonitorOn) {
+            FileMonitorOn = STARTFILEMONITOR(self);
+            WatchedFolders.clear();
+        }
     } else {
         STOPFILEMONITOR();
         FileMonitorOn = false;
     }
+    SyncWatchedFolders();
     FreeDitherBrush();
 }
 

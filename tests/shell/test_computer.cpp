@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "Compsys.h"
+#include "Desktop.h"
+#include "FolderModel.h"
+#include "IconWin.h"
 #include "EnvUtils.h"
 #include "FileOps.h"
 #include "FileUtils.h"
@@ -395,6 +398,47 @@ TEST_F(ComputerTest, ChangesInAWatchedFolderAreRefreshedByTheTimer) {
     EXPECT_EQ(Desktop.Refreshes, now);
 }
 
+TEST_F(ComputerTest, NewAndRenamedFilesAppearInTheFolderWindowWithinTwoTicks) {
+    if (!HooksAvailable) GTEST_SKIP() << HooksLoadError;
+    const int tick = 200;
+    MainIni->WriteBool("File system", "FileSysChange", true);
+    MainIni->WriteInteger("Quorvex", "TimerInterval", tick);
+    LoadSettings();
+    TempFolder shown;
+    WriteFileText(shown / "old.txt", "x");
+    CreateDesktopManager();
+    DesktopManager->ReleaseCursor();
+    const std::string path = RemoveSlash(shown.Path());
+    DesktopManager->OpenFolder(path);
+    TIconWindow* w = DesktopManager->WindowOf(path);
+    ASSERT_TRUE(w);
+    Form->Configure();
+    ASSERT_TRUE(FileMonitorOn);
+    auto has = [&](const char* name) {
+        int i = 0;
+        return w->Dir->FindName(name, i);
+    };
+    EXPECT_TRUE(has("old.txt"));
+
+    WriteFileText(shown / "made.txt", "made");
+    ASSERT_TRUE(MoveFileA((shown / "old.txt").c_str(), (shown / "renamed.txt").c_str()));
+    ULONGLONG start = GetTickCount64();
+    EXPECT_TRUE(PumpApp([&] { return has("made.txt") && has("renamed.txt") && !has("old.txt"); }, 3000));
+    EXPECT_LE(GetTickCount64() - start, ULONGLONG(2 * tick + 100)) << "within two ticks";
+
+    // A window opened later is watched from the next tick on.
+    TempFolder second;
+    const std::string path2 = RemoveSlash(second.Path());
+    DesktopManager->OpenFolder(path2);
+    TIconWindow* w2 = DesktopManager->WindowOf(path2);
+    ASSERT_TRUE(w2);
+    PumpApp([] { return false; }, tick + 50);
+    WriteFileText(second / "late.txt", "x");
+    int i = 0;
+    EXPECT_TRUE(PumpApp([&] { return w2->Dir->FindName("late.txt", i); }, 2 * tick + 100));
+    delete DesktopManager;
+}
+
 TEST_F(ComputerTest, ProgramManagerMacrosOverDde) {
     EXPECT_EQ(DdeMgr().AppName(), "QUORVEX");
     EXPECT_TRUE(DdeMessages.empty()) << DdeMessages[0];
@@ -551,8 +595,11 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
     own->SetBounds(200, 150, 300, 200);
     own->Show();
     SetForegroundWindow(own->Handle());
-    ASSERT_TRUE(PumpApp([&] { return GetForegroundWindow() == own->Handle(); }, 3000));
+    // A click makes it the window of the keyboard on the X side as well.
     ASSERT_TRUE(PointAt(own->Handle()));
+    ASSERT_TRUE(Xdo("click 1"));
+    ASSERT_TRUE(PumpApp([&] { return GetForegroundWindow() == own->Handle(); }, 3000));
+    PumpApp([] { return false; }, 100);
     ASSERT_TRUE(Press("ctrl+alt+n"));
     EXPECT_TRUE(PumpApp([&] { return Activated.size() == runs + 1; }, 3000));
     EXPECT_EQ(Activated.back(), "Notepad");
