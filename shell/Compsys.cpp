@@ -309,9 +309,22 @@ void TComputer::FormDestroy(TObject*) {
     if (DesktopForms.Computer == this) DesktopForms.Computer = nullptr;
 }
 
+namespace {
+// Windows asks every top-level window of the shell whether the session may
+// end: the application window and the Computer window save once.
+ULONGLONG LastSessionSave = 0;
+
+void SaveDesktopForSession() {
+    ULONGLONG now = GetTickCount64();
+    if (!DesktopLink || (LastSessionSave && now - LastSessionSave < 2000)) return;
+    LastSessionSave = now;
+    DesktopLink->SaveDesktop();
+}
+} // namespace
+
 void TComputer::FormCloseQuery(TObject*, bool& canClose) {
     // Windows asks (another task sends the query) whether the session may end.
-    if (InSendMessage() && DesktopLink) DesktopLink->SaveDesktop();
+    if (InSendMessage()) SaveDesktopForSession();
     canClose = true;
 }
 
@@ -370,6 +383,11 @@ void TComputer::AppShowHint(std::string& hintStr, bool& canShow) {
 }
 
 bool TComputer::AppWndProc(TMessage& msg) {
+    if (msg.Msg == WM_QUERYENDSESSION) {
+        bool canClose = true;
+        FormCloseQuery(this, canClose);
+        return false;   // the application answers
+    }
     if (msg.Msg == WM_ENDSESSION && msg.WParam) {
         // The session ends now: the exit routines run and the program halts.
         FormDestroy(this);
@@ -454,16 +472,23 @@ void TComputer::OpenFolderCommand(LPARAM lp) {
 
 LRESULT TComputer::HotKey(WPARAM key, LPARAM keyData) {
     if (!KeyboardList) return 0;
-    // The shift state from the key data and the keyboard: the report comes
-    // from another program's input, so the asynchronous state is the one.
+    // A key held down repeats: the repeats are taken like the first press
+    // but run nothing.
+    const bool repeat = (DWORD(keyData) & (1u << 30)) != 0;
+    // The shift state from the key data and the keyboard. A key of this
+    // thread's own input (the key-down test) has the state that went with
+    // its message; a report of SENTINEL's hook comes from another program's
+    // input while that program takes the key, so the state of the moment.
+    auto down = InSendMessage() ? [](int vk) { return GetAsyncKeyState(vk) < 0; }
+                                : [](int vk) { return GetKeyState(vk) < 0; };
     uint16_t mods = 0;
-    if (GetAsyncKeyState(VK_SHIFT) < 0) mods |= scShift;
-    if (GetAsyncKeyState(VK_CONTROL) < 0) mods |= scCtrl;
-    if ((DWORD(keyData) & (1u << 29)) || GetAsyncKeyState(VK_MENU) < 0) mods |= scAlt;
+    if (down(VK_SHIFT)) mods |= scShift;
+    if (down(VK_CONTROL)) mods |= scCtrl;
+    if ((DWORD(keyData) & (1u << 29)) || down(VK_MENU)) mods |= scAlt;
     TShortCut sc = ShortCut(uint16_t(key & 0xFF), mods);
     for (int i = 0; i < KeyboardList->Count(); ++i) {
         if (TShortCut(reinterpret_cast<uintptr_t>(KeyboardList->Objects(i))) == sc && sc != 0) {
-            PostMessageA(Handle(), WM_HOTKEYACTIVATE, WPARAM(i), 0);
+            if (!repeat) PostMessageA(Handle(), WM_HOTKEYACTIVATE, WPARAM(i), 0);
             return 1;
         }
     }

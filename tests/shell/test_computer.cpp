@@ -167,7 +167,7 @@ protected:
         WriteFileText(Tmp / "quorvex.ini",
                       "[Preferences]\r\nGlobalHotKeys=0\r\nUncoverMenu=0\r\n"
                       "[File system]\r\nFileSysChange=0\r\n"
-                      "[Keyboard]\r\nNotepad=Ctrl+Alt+N\r\nCalculator=Ctrl+Shift+F7\r\n");
+                      "[Keyboard]\r\nNotepad=Ctrl+Alt+N\r\nCalculator=Ctrl+Shift+F7\r\nClock=F9\r\n");
         OpenMainIni();
         LoadSettings();
         SavedDesktop = DesktopLink;
@@ -538,6 +538,20 @@ TEST_F(ComputerTest, AnotherProgramAnsweringProgmanIsReported) {
     EXPECT_EQ(DdeMessages.size(), 1u);
 }
 
+TEST_F(ComputerTest, AHeldHotKeyRunsOnce) {
+    const LPARAM first = 1, repeat = 1 | (1 << 30);
+    EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, first), 1);
+    EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, repeat), 1) << "a repeat is taken too";
+    EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, repeat), 1);
+    EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F8, first), 0);
+    PumpApp([] { return false; }, 100);
+    ASSERT_EQ(Activated.size(), 1u);
+    EXPECT_EQ(Activated[0], "Clock");
+    EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, first), 1);
+    PumpApp([] { return false; }, 100);
+    EXPECT_EQ(Activated.size(), 2u);
+}
+
 TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
     if (!HooksAvailable) GTEST_SKIP() << HooksLoadError;
     MainIni->WriteBool("Preferences", "GlobalHotKeys", true);
@@ -595,12 +609,16 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
     own->SetBounds(200, 150, 300, 200);
     own->Show();
     SetForegroundWindow(own->Handle());
-    // A click makes it the window of the keyboard on the X side as well.
-    ASSERT_TRUE(PointAt(own->Handle()));
-    ASSERT_TRUE(Xdo("click 1"));
     ASSERT_TRUE(PumpApp([&] { return GetForegroundWindow() == own->Handle(); }, 3000));
-    PumpApp([] { return false; }, 100);
-    ASSERT_TRUE(Press("ctrl+alt+n"));
+    // The keys go in as the system's input of the foreground window.
+    INPUT in[6] = {};
+    const WORD keys[3] = {VK_CONTROL, VK_MENU, 'N'};
+    for (int i = 0; i < 3; ++i) {
+        in[i].type = in[5 - i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = in[5 - i].ki.wVk = keys[i];
+        in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    ASSERT_EQ(SendInput(6, in, sizeof(INPUT)), 6u);
     EXPECT_TRUE(PumpApp([&] { return Activated.size() == runs + 1; }, 3000));
     EXPECT_EQ(Activated.back(), "Notepad");
     delete own;
