@@ -18,18 +18,6 @@ struct PrefixesGuard {
     ~PrefixesGuard() { URLPrefixes = saved; }
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t j = text.find('\n', i);
-        if (j == std::string::npos) j = text.size();
-        out.push_back(text.substr(i, j - i));
-        i = j + 1;
-    }
-    return out;
-}
-
 // The stand-in browser, started for one test and closed at its end.
 class Browser : public ::testing::Test {
 protected:
@@ -68,7 +56,7 @@ protected:
         Process = nullptr;
     }
     std::vector<std::string> Requests() {
-        std::vector<std::string> r = Lines(FileExists(Log) ? ReadFileText(Log) : "");
+        std::vector<std::string> r = TextLines(FileExists(Log) ? ReadFileText(Log) : "");
         if (!r.empty() && r[0] == "ready") r.erase(r.begin());
         return r;
     }

@@ -25,6 +25,7 @@
 #include "SettingsStore.h"
 #include "Strings.h"
 #include "TestSupport.h"
+#include "helpers/TestShortcut.h"
 
 using namespace quorvex;
 using namespace testing_support;
@@ -184,33 +185,6 @@ TEST(DesktopGeometry, FolderKeysAreOneSpellingOfAPath) {
 // ---- The desktop object
 
 namespace {
-
-// A desktop shortcut of the tests: its caption and icon place in its
-// section.
-class TTestShortcut : public TExtForm, public TDesktopShortcut {
-public:
-    explicit TTestShortcut(vcl::TComponent* owner) : TExtForm(owner) {
-        FWinClassName = "TTestShortcut";
-        BorderIcons = vcl::biSystemMenu | vcl::biMinimize;
-        SetBounds(100, 100, 200, 100);
-    }
-    void SaveToIni(TProfile& ini, const std::string& section) override {
-        ini.WriteString(section, "Caption", Caption());
-        POINT p = GetMinimizedPos();
-        ini.WriteInteger(section, "MinLeft", p.x);
-        ini.WriteInteger(section, "MinTop", p.y);
-    }
-    void LoadFromIni(const TProfile& ini, const std::string& section) override {
-        SetCaption(ini.ReadString(section, "Caption", ""));
-        LoadMinPosition(ini, section);
-    }
-};
-
-vcl::TForm* MakeTestShortcut(vcl::TComponent* owner) {
-    auto* f = new TTestShortcut(owner);
-    f->AfterConstruction();
-    return f;
-}
 
 int CountFolderWindows() {
     int n = 0;
@@ -813,20 +787,6 @@ int RunPeer(const std::string& args) {
 
 std::string Quoted(const std::string& s) { return "\"" + RemoveSlash(s) + "\""; }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        size_t j = text.find('\n', i);
-        if (j == std::string::npos) j = text.size();
-        std::string l = text.substr(i, j - i);
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (!l.empty()) out.push_back(l);
-        i = j + 1;
-    }
-    return out;
-}
-
 class DesktopProcessTest : public ::testing::Test {
 protected:
     std::string MakeFolder(const std::string& name) {
@@ -839,7 +799,7 @@ protected:
         std::string report = folder + "report.txt";
         DeleteFileA(report.c_str());
         EXPECT_EQ(RunPeer("load " + Quoted(folder) + " " + Quoted(report)), 0) << ReadFileText(folder + "error.txt");
-        return Lines(ReadFileText(report));
+        return TextLines(ReadFileText(report));
     }
     TempFolder Files;
 };

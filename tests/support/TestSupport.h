@@ -32,6 +32,8 @@ private:
 
 void WriteFileText(const std::string& path, const std::string& text);
 std::string ReadFileText(const std::string& path);
+// The non-empty lines of TEXT, without their line ends (LF or CR LF).
+std::vector<std::string> TextLines(const std::string& text);
 bool FileExists(const std::string& path);
 void RemoveTree(const std::string& path);
 

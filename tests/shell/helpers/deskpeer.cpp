@@ -26,35 +26,11 @@
 #include "Startup.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
+#include "TestShortcut.h"
 
 using namespace quorvex;
 
 namespace {
-
-class TPeerShortcut : public TExtForm, public TDesktopShortcut {
-public:
-    explicit TPeerShortcut(vcl::TComponent* owner) : TExtForm(owner) {
-        FWinClassName = "TPeerShortcut";
-        BorderIcons = vcl::biSystemMenu | vcl::biMinimize;
-        SetBounds(100, 100, 200, 100);
-    }
-    void SaveToIni(TProfile& ini, const std::string& section) override {
-        ini.WriteString(section, "Caption", Caption());
-        POINT p = GetMinimizedPos();
-        ini.WriteInteger(section, "MinLeft", p.x);
-        ini.WriteInteger(section, "MinTop", p.y);
-    }
-    void LoadFromIni(const TProfile& ini, const std::string& section) override {
-        SetCaption(ini.ReadString(section, "Caption", ""));
-        LoadMinPosition(ini, section);
-    }
-};
-
-vcl::TForm* MakeShortcut(vcl::TComponent* owner) {
-    auto* f = new TPeerShortcut(owner);
-    f->AfterConstruction();
-    return f;
-}
 
 class TPlace : public TExtForm {
 public:
@@ -85,7 +61,7 @@ void LayOut(const std::string& script) {
             w->Show();
             w->SetBounds(Num(f, 1), Num(f, 2), Num(f, 3), Num(f, 4));
         } else if (kind == "short") {
-            vcl::TForm* s = MakeShortcut(vcl::Application);
+            vcl::TForm* s = MakeTestShortcut(vcl::Application);
             s->SetCaption(f[0]);
             static_cast<TExtForm*>(s)->SetMinimizedPos(POINT{Num(f, 1), Num(f, 2)});
         } else if (kind == "computer" || kind == "bin") {
@@ -108,7 +84,7 @@ void Report(const std::string& file) {
             out << "folder " << FolderKey(w->Dir->PathNoSlash()) << ";" << r.left << ";" << r.top << ";"
                 << (r.right - r.left) << ";" << (r.bottom - r.top) << ";" << w->ViewMode << ";"
                 << (IsWindowVisible(w->Handle()) ? 1 : 0) << "\n";
-        } else if (auto* s = dynamic_cast<TPeerShortcut*>(f)) {
+        } else if (auto* s = dynamic_cast<TTestShortcut*>(f)) {
             POINT p = s->GetMinimizedPos();
             out << "short " << s->Caption() << ";" << p.x << ";" << p.y << "\n";
         }
@@ -136,7 +112,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     LoadSettings();
     LoadIconResources();
     CreateDesktopManager();
-    CreateShortcutForm = MakeShortcut;
+    CreateShortcutForm = MakeTestShortcut;
     int rc = 0;
     try {
         if (mode == "save" || mode == "crash") {
