@@ -327,18 +327,44 @@ HANDLE CreateTempBeside(const std::string& source, const std::string& target, DW
 
 } // namespace
 
-void CopyFileData(const std::string& source, const std::string& target) {
+namespace {
+
+// The attributes and last write time of an open file in one question (the
+// path is not looked up again).
+bool BasicInfo(HANDLE h, DWORD& attrs, FILETIME& written) {
+    struct IoStatus { union { LONG Status; void* Pointer; }; ULONG_PTR Information; };
+    struct Basic { LARGE_INTEGER Creation, LastAccess, LastWrite, Change; ULONG Attributes; };
+    using QueryInformationFile = LONG(WINAPI*)(HANDLE, IoStatus*, void*, ULONG, int);
+    static const auto query = reinterpret_cast<QueryInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+    const int FileBasicInformation = 4;
+    IoStatus io{};
+    Basic info{};
+    if (query && query(h, &io, &info, sizeof info, FileBasicInformation) >= 0) {
+        attrs = info.Attributes;
+        written.dwLowDateTime = DWORD(info.LastWrite.QuadPart);
+        written.dwHighDateTime = DWORD(uint64_t(info.LastWrite.QuadPart) >> 32);
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION fi{};
+    if (!GetFileInformationByHandle(h, &fi)) return false;
+    attrs = fi.dwFileAttributes;
+    written = fi.ftLastWriteTime;
+    return true;
+}
+
+bool CopyFileWork(const std::string& source, const std::string& target, bool onlyNew) {
     CheckPathLength(source);
     CheckPathLength(target);
     // The same full path in any case: refused before anything is touched.
     if (SameTextNoCase(FullPathName(source), FullPathName(target)))
         throw ESameFile(source + " cannot be copied onto itself.");
-    WIN32_FILE_ATTRIBUTE_DATA srcData{};
-    if (!GetFileAttributesExA(source.c_str(), GetFileExInfoStandard, &srcData)) {
-        CloseHandle(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite)); // raises the reason
-        srcData.dwFileAttributes = 0;
-    }
-    const DWORD attrs = srcData.dwFileAttributes & (faReadOnly | faHidden | faSysFile | faArchive);
+    // Source, for reading, others kept from writing.
+    HandleGuard src(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite));
+    DWORD srcAttrs = 0;
+    FILETIME stamp{};
+    const bool haveDate = BasicInfo(src.h, srcAttrs, stamp);
+    const DWORD attrs = haveDate ? srcAttrs & (faReadOnly | faHidden | faSysFile | faArchive) : 0;
     const DWORD flags = (attrs ? attrs : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN;
 
     // A new Target is written in place (it is deleted again on any failure).
@@ -350,6 +376,7 @@ void CopyFileData(const std::string& source, const std::string& target) {
     bool replacing = false;
     if (out.h == INVALID_HANDLE_VALUE) {
         DWORD e = GetLastError();
+        if (onlyNew) return false;
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) RaiseCreateError(source, target, e);
         replacing = true;
         if (IsSameFile(source, target)) throw ESameFile(source + " cannot be copied onto itself.");
@@ -359,10 +386,6 @@ void CopyFileData(const std::string& source, const std::string& target) {
     }
     bool done = false;
     try {
-        // Source, for reading, others kept from writing.
-        HandleGuard src(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite));
-        FILETIME stamp{};
-        const bool haveDate = GetFileTime(src.h, nullptr, nullptr, &stamp) != FALSE;
         if (replacing) out.h = CreateTempBeside(source, target, flags, written);
 
         const size_t chunk = CopyBufferSize > 0 ? CopyBufferSize : 65536;
@@ -401,6 +424,15 @@ void CopyFileData(const std::string& source, const std::string& target) {
         }
         throw;
     }
+    return true;
+}
+
+} // namespace
+
+void CopyFileData(const std::string& source, const std::string& target) { CopyFileWork(source, target, false); }
+
+bool CopyFileDataIfNew(const std::string& source, const std::string& target) {
+    return CopyFileWork(source, target, true);
 }
 
 // ---- Folder statistics.

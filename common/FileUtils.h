@@ -112,6 +112,10 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // EInsufficientSpace; other failures raise the EFileIOError family with
 // the system's reason.
 void CopyFileData(const std::string& source, const std::string& target);
+// CopyFileData for a Target that is not there yet: when it cannot be made
+// as a new file (it exists, or its folder is missing or closed), false,
+// with nothing touched; the caller then decides about it.
+bool CopyFileDataIfNew(const std::string& source, const std::string& target);
 
 // ---- Folder statistics.
 struct TFolderStats {

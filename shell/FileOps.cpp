@@ -254,6 +254,21 @@ bool ConfirmReplaceFile(const std::string& source, const std::string& target) {
 bool CopyFileTo(const std::string& source, const std::string& target) {
     CheckAbort();
     ShowFiles(source, target);
+    // No question before the copy: the engine's exclusive create of the
+    // target tells whether it is there, so a new file costs no lookup of its
+    // own. Anything but a new target takes the road below (nothing touched).
+    if (!ConfirmCopyFile || YesToAll.CopyFiles) {
+        bool copied;
+        try {
+            copied = CopyFileDataIfNew(source, target);
+        } catch (const ESameFile&) {
+            throw EFileOpError(vcl::FmtLoadStr(SCopyToItself, {source}));
+        }
+        if (copied) {
+            StepProgress();
+            return true;
+        }
+    }
     // Onto itself in any spelling: refused before any question or file (a
     // target that does not exist cannot name the source).
     bool targetExists = FileExistsChecked(target);

@@ -100,6 +100,11 @@ TProgressBox::TProgressBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     SetClientSize(370, 149);
 }
 
+// The application frees its forms at the end: the one box is gone then.
+TProgressBox::~TProgressBox() {
+    if (ProgressBox == this) ProgressBox = nullptr;
+}
+
 void TProgressBox::Paint(vcl::TCanvas& canvas) {
     if (FIcon) DrawIcon(canvas.Handle(), 12, 12, FIcon);
 }
@@ -121,6 +126,7 @@ void TProgressBox::Start(int mode, int64_t max) {
     static const int kCaptions[6] = {SCopying, SMoving, SDeleting, SMovingToBin, SRestoringFromBin, SEmptyingBin};
     SetCaption(vcl::LoadStr(kCaptions[mode >= 0 && mode < 6 ? mode : 0]));
     FCancelled = false;
+    FLookDue = true;
     Gauge->SetMinValue(0);
     Gauge->SetMaxValue(max > 0 ? max : 1);
     Gauge->SetProgress(0);
@@ -190,7 +196,16 @@ void TProgressBox::CheckAbort() {
             FLastTick = now;
         }
     }
-    PumpProgressMessages();
+    // A look at the queue is a round trip to the window server (under Wine
+    // it costs more than copying a small file's chunk): the first check
+    // after Start looks, later ones once ProgressLookInterval has passed, so
+    // a click on Cancel is acted on within that time.
+    DWORD now = TickProc();
+    if (FLookDue || DWORD(now - FLastLook) >= ProgressLookInterval) {
+        FLookDue = false;
+        FLastLook = now;
+        PumpProgressMessages();
+    }
     if (FCancelled) throw vcl::EAbort();
 }
 

@@ -18,9 +18,14 @@ namespace quorvex {
 // Modes of TProgressBox::Start.
 constexpr int pmCopying = 0, pmMoving = 1, pmDeleting = 2, pmToBin = 3, pmFromBin = 4, pmEmptyBin = 5;
 
+// The longest time, in ms, between two looks of CheckAbort at the queue:
+// a click on Cancel is acted on within it.
+constexpr DWORD ProgressLookInterval = 10;
+
 class TProgressBox : public vcl::TForm {
 public:
     explicit TProgressBox(vcl::TComponent* owner);
+    ~TProgressBox() override;
 
     vcl::TLabel* FileLabel = nullptr;
     vcl::TLabel* FromText = nullptr;
@@ -39,8 +44,9 @@ public:
     void Start(int mode, int64_t max);
     void ShowFiles(const std::string& source, const std::string& target);
     void StepProgress();
-    // Updates the byte count, lets the program handle its messages and
-    // raises the silent abort when Cancel was pressed.
+    // Updates the byte count, lets the program handle its messages (at most
+    // every ProgressLookInterval ms) and raises the silent abort when Cancel
+    // was pressed.
     void CheckAbort();
     void Finish();
 
@@ -58,6 +64,8 @@ private:
     bool FBytesShown = false;
     DWORD FLastTick = 0;
     DWORD FLastPaint = 0;
+    DWORD FLastLook = 0;
+    bool FLookDue = true;
     bool FFilesShown = false;
     bool FCancelled = false;
     HICON FIcon = nullptr;

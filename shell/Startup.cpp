@@ -20,6 +20,7 @@
 #include "Hooks.h"
 #include "IconWin.h"
 #include "NetDlgs.h"
+#include "ProgressBox.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
 #include "ShellMsg.h"
@@ -184,6 +185,7 @@ int QuorvexMain() {
     if (StartupSteps.CreateStartMenu) StartupSteps.CreateStartMenu();
     CreateComputerForm();
     if (StartupSteps.CreateForms) StartupSteps.CreateForms();
+    CreateProgressBox();   // after the bin, before the taskbar
     LoadColumnWidths();
     try {
         DesktopManager->Load();

@@ -305,6 +305,31 @@ TEST_F(CopyTest, MissingSourceOrTargetFolder) {
     EXPECT_EQ(Entries(Tmp.Path()), (std::vector<std::string>{"a.txt"}));
 }
 
+TEST_F(CopyTest, CopyIfNewLeavesEveryExistingTargetAlone) {
+    std::string src = Tmp / "source.dat";
+    WritePattern(src, 70000);
+    SetWriteTime(src, 1999);
+    EXPECT_TRUE(CopyFileDataIfNew(src, Tmp / "fresh.dat"));
+    EXPECT_TRUE(SameContents(src, Tmp / "fresh.dat"));
+    EXPECT_TRUE(SameTime(WriteTime(src), WriteTime(Tmp / "fresh.dat")));
+    WriteFileText(Tmp / "old.txt", "old");
+    WriteFileText(Tmp / "locked.txt", "locked");
+    SetFileAttributesA((Tmp / "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    CreateDirectoryA((Tmp / "folder").c_str(), nullptr);
+    for (const std::string& t : {Tmp / "old.txt", Tmp / "OLD.TXT", Tmp / "locked.txt", Tmp / "folder",
+                                 Tmp / "no folder\\x.dat", Tmp / "fresh.dat"}) {
+        int64_t before = BytesCopied;
+        EXPECT_FALSE(CopyFileDataIfNew(src, t)) << t;
+        EXPECT_EQ(BytesCopied, before) << t;
+    }
+    EXPECT_EQ(ReadFileText(Tmp / "old.txt"), "old");
+    EXPECT_EQ(ReadFileText(Tmp / "locked.txt"), "locked");
+    EXPECT_EQ(Entries(Tmp.Path()), (std::vector<std::string>{"folder", "fresh.dat", "locked.txt", "old.txt", "source.dat"}));
+    EXPECT_THROW(CopyFileDataIfNew(src, LowerCase(src)), ESameFile);
+    EXPECT_THROW(CopyFileDataIfNew(Tmp / "missing.txt", Tmp / "old.txt"), EReadFileNotFound);
+    EXPECT_EQ(ReadFileText(Tmp / "old.txt"), "old");
+}
+
 TEST(FileUtils, CheckedOpenAndCreate) {
     TempFolder tmp;
     std::string f = tmp / "file.txt";

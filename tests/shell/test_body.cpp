@@ -7,6 +7,7 @@
 #include "Forms.h"
 #include "IconWin.h"
 #include "IniFiles.h"
+#include "ProgressBox.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
 #include "Splash.h"
@@ -127,4 +128,39 @@ TEST(Body, TheDesktopComesBackAtStartAndIsSavedWhenTheSessionEnds) {
     TIniFile after(settings / "quorvex.ini");
     EXPECT_EQ(after.ReadString("Folders", "Count", ""), "1");
     EXPECT_EQ(after.ReadString("Window positions", FolderKey(folder), ""), "60,70,380,280");
+}
+
+TEST(Body, TheRunningShellHasItsHiddenProgressBox) {
+    WindowsFileBackup system("system.ini");
+    WindowsFileBackup win("win.ini");
+    TIniFile("win.ini").DeleteKey("Quorvex", "LoadFromWinDir");
+    TempFolder settings;
+
+    bool there = false, ofTheApplication = false, hidden = false, afterSplash = false, shows = false, hides = false;
+    BodyRun run = RunBody("progman.exe", settings.Path(), [&] {
+        there = ProgressBox != nullptr;
+        if (!there) return;
+        ofTheApplication = ProgressBox->Owner() == Application;
+        hidden = !ProgressBox->HandleAllocated() || !IsWindowVisible(ProgressBox->Handle());
+        int splash = -1, box = -1;
+        for (int i = 0; i < Screen->FormCount(); ++i) {
+            if (Screen->Forms(i) == SplashForm) splash = i;
+            if (Screen->Forms(i) == ProgressBox) box = i;
+        }
+        afterSplash = splash >= 0 && box > splash;
+        // It is the box the file operations use: it shows and hides again.
+        ProgressBox->Start(pmCopying, 2);
+        shows = IsWindowVisible(ProgressBox->Handle()) != 0;
+        ProgressBox->Finish();
+        hides = !ProgressBox->HandleAllocated() || !IsWindowVisible(ProgressBox->Handle());
+    });
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_TRUE(there);
+    EXPECT_TRUE(ofTheApplication);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(afterSplash);
+    EXPECT_TRUE(shows);
+    EXPECT_TRUE(hides);
+    // Freed with the application's forms: nothing points at it any more.
+    EXPECT_EQ(ProgressBox, nullptr);
 }

@@ -403,6 +403,9 @@ struct TCancelAt {
         if (!Clicked && BytesCopied >= At) {
             Clicked = true;
             ClickLater(ProgressBox->CancelBtn->Handle());
+            // The box looks at its queue once its interval has passed: after
+            // that long the very next check must act on the click.
+            Sleep(ProgressLookInterval + 5);
             if (BetweenFiles) return;   // acted on by the next file's check
         }
         CopyProgressCallback();

@@ -126,16 +126,24 @@ TEST_F(ProgressBoxTest, DeletingNeverShowsTheByteCount) {
     EXPECT_EQ(BytesCopied, 0);
 }
 
-TEST_F(ProgressBoxTest, CancelButtonAbortsAtTheNextCheckAndHidingClearsIt) {
+TEST_F(ProgressBoxTest, CancelButtonAbortsWithin100msAndHidingClearsIt) {
     ProgressBox->Start(pmCopying, 1);
     EXPECT_NO_THROW(ProgressBox->CheckAbort());
     PostMessageA(ProgressBox->CancelBtn->Handle(), BM_CLICK, 0, 0);
+    // Checks in the same millisecond may leave the queue alone; once 100 ms
+    // have passed the next check acts on the click.
+    Tick += 100;
     EXPECT_THROW(ProgressBox->CheckAbort(), vcl::EAbort);
     EXPECT_TRUE(ProgressBox->Cancelled());
     ProgressBox->Finish();
     EXPECT_FALSE(ProgressBox->Cancelled());
     ProgressBox->Start(pmCopying, 1);
     EXPECT_NO_THROW(ProgressBox->CheckAbort());
+    ProgressBox->Finish();
+    // The first check of an operation looks at once, whatever the clock.
+    ProgressBox->Start(pmCopying, 1);
+    PostMessageA(ProgressBox->CancelBtn->Handle(), BM_CLICK, 0, 0);
+    EXPECT_THROW(ProgressBox->CheckAbort(), vcl::EAbort);
 }
 
 TEST_F(ProgressBoxTest, OtherFormsAreDisabledWhileShown) {
