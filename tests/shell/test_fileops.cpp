@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <windows.h>
 
 #include <deque>
@@ -403,9 +405,12 @@ struct TCancelAt {
         if (!Clicked && BytesCopied >= At) {
             Clicked = true;
             ClickLater(ProgressBox->CancelBtn->Handle());
-            // The box looks at its queue once its interval has passed: after
-            // that long the very next check must act on the click.
-            Sleep(ProgressLookInterval + 5);
+            // The box looks at its queue once its interval has passed on the
+            // tick count (which moves in steps of about 16 ms): after that the
+            // very next check must act on the click.
+            const DWORD t0 = GetTickCount();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (DWORD(GetTickCount() - t0) <= ProgressLookInterval && std::chrono::steady_clock::now() < end) Sleep(1);
             if (BetweenFiles) return;   // acted on by the next file's check
         }
         CopyProgressCallback();
