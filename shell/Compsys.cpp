@@ -17,6 +17,7 @@
 #include "Hooks.h"
 #include "IconWin.h"
 #include "Menus.h"
+#include "MultiGrid.h"
 #include "Resource.h"
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
@@ -365,21 +366,30 @@ void TComputer::AppMessage(MSG& msg, bool& handled) {
     }
 }
 
+bool FolderItemHint(TControl* control, POINT pos, TFolderHint& hint, bool& canShow) {
+    auto* grid = dynamic_cast<TMultiGrid*>(control);
+    auto* window = grid ? dynamic_cast<TIconWindow*>(grid->Owner()) : nullptr;
+    if (!window || !FileHints || GetCapture() || window->ViewMode == vmDetails || !grid->HandleAllocated())
+        return false;
+    POINT client = pos;
+    ScreenToClient(grid->Handle(), &client);
+    TDirItem* item = window->ItemAtPos(client.x, client.y, false);
+    if (!item) {
+        canShow = false;
+        return true;
+    }
+    hint.CursorRect = grid->CellBounds(grid->CellAtPos(client.x, client.y));
+    hint.HintPos = POINT{pos.x, pos.y + 16};
+    hint.Text = item->GetHint();
+    canShow = true;
+    return true;
+}
+
 void TComputer::AppShowHint(std::string& hintStr, bool& canShow) {
-    if (!FileHints || !ComputerLinks.FolderItemHint || GetCapture()) return;
     POINT pt;
     GetCursorPos(&pt);
-    TControl* c = TControl::FromHandle(WindowFromPoint(pt));
-    if (!c) return;
-    POINT client = pt;
-    ScreenToClient(c->Handle(), &client);
-    std::string hint;
-    RECT cell{};
-    if (!ComputerLinks.FolderItemHint(c, client, hint, cell)) {
-        canShow = false;
-        return;
-    }
-    hintStr = hint;
+    TFolderHint hint;
+    if (FolderItemHint(TControl::FromHandle(WindowFromPoint(pt)), pt, hint, canShow) && canShow) hintStr = hint.Text;
 }
 
 bool TComputer::AppWndProc(TMessage& msg) {

@@ -52,10 +52,6 @@ struct TComputerLinks {
     std::function<bool(UINT command)> StartMenuCommand;
     // Whether a form is a desktop shortcut.
     std::function<bool(vcl::TForm* form)> IsDesktopShortcut;
-    // The hint of the folder item under POS (client coordinates of GRID):
-    // false when there is none; CELL gets the item's cell. Empty while the
-    // folder windows do not answer.
-    std::function<bool(vcl::TControl* grid, POINT pos, std::string& hint, RECT& cell)> FolderItemHint;
 };
 extern TComputerLinks ComputerLinks;
 
@@ -105,6 +101,19 @@ private:
 };
 
 extern TComputer* ComputerForm;
+
+// A folder item's hint: its text, the cell it stays for, where it shows.
+struct TFolderHint {
+    std::string Text;
+    RECT CursorRect{0, 0, 0, 0};   // client coordinates of the grid
+    POINT HintPos{0, 0};           // screen
+};
+// The hint over CONTROL at the screen point POS when CONTROL is the grid of
+// a folder window and FileHints is on (not while a control has the mouse
+// captured, nor in the details view): true with CANSHOW false when no item
+// is hit exactly, true with HINT filled when one is; false for every other
+// hint, which is left to the platform.
+bool FolderItemHint(vcl::TControl* control, POINT pos, TFolderHint& hint, bool& canShow);
 
 // The last right click on the desktop (screen).
 extern POINT DesktopMenuPoint;

@@ -24,6 +24,7 @@
 #include "SettingsGroups.h"
 #include "SettingsStore.h"
 #include "ShellMsg.h"
+#include "Startup.h"
 #include "Strings.h"
 #include "Strtprop.h"
 #include "TestSupport.h"
@@ -623,4 +624,106 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
     EXPECT_EQ(Activated.back(), "Notepad");
     delete own;
     probe.Command("destroy " + hooktest::Hex(h));
+}
+
+TEST_F(ComputerTest, FolderItemHintsComeFromTheItemUnderTheCursor) {
+    TempFolder f;
+    WriteFileText(f / "a.txt", "hello");
+    const bool savedHints = FileHints, savedBytes = HintBytes;
+    FileHints = true;
+    HintBytes = true;
+    TIconWindow* w = TIconWindow::CreateForFolder(nullptr, RemoveSlash(f.Path()), "*.*");
+    w->Show();
+    PumpApp([] { return false; }, 50);
+    RECT cell = w->Grid->CellBounds(0);
+    POINT on{(cell.left + cell.right) / 2, cell.top + 16};
+    ClientToScreen(w->Grid->Handle(), &on);
+    TFolderHint hint;
+    bool can = false;
+    ASSERT_TRUE(FolderItemHint(w->Grid, on, hint, can));
+    EXPECT_TRUE(can);
+    EXPECT_FALSE(hint.Text.empty());
+    EXPECT_EQ(hint.Text, w->Dir->Item(0)->GetHint());
+    EXPECT_EQ(hint.HintPos.x, on.x);
+    EXPECT_EQ(hint.HintPos.y, on.y + 16);
+    EXPECT_TRUE(EqualRect(&hint.CursorRect, &cell));
+
+    // In the cell but beside the icon: no item is hit exactly, no hint.
+    POINT beside{cell.left + 1, cell.top + 1};
+    ClientToScreen(w->Grid->Handle(), &beside);
+    can = true;
+    ASSERT_TRUE(FolderItemHint(w->Grid, beside, hint, can));
+    EXPECT_FALSE(can);
+
+    // Hints off, the details view and other controls: left to the platform.
+    FileHints = false;
+    EXPECT_FALSE(FolderItemHint(w->Grid, on, hint, can));
+    FileHints = true;
+    EXPECT_FALSE(FolderItemHint(Form, on, hint, can));
+    w->SetViewMode(vmDetails);
+    EXPECT_FALSE(FolderItemHint(w->Grid, on, hint, can));
+    delete w;
+    FileHints = savedHints;
+    HintBytes = savedBytes;
+}
+
+TEST(LaunchedIcon, IsHandedOverOnceToItsOwnInstance) {
+    char sys[MAX_PATH];
+    GetSystemDirectoryA(sys, MAX_PATH);
+    LaunchedInstance = 1234;
+    LaunchedIconFile = std::string(sys) + "\\shell32.dll";
+    LaunchedIconIndex = 3;
+    EXPECT_EQ(GetLaunchedIcon(99), nullptr);
+    EXPECT_EQ(LaunchedInstance, 1234u) << "another program's start leaves the hand-over";
+    HICON icon = GetLaunchedIcon(1234);
+    EXPECT_NE(icon, nullptr);
+    if (icon) DestroyIcon(icon);
+    EXPECT_EQ(LaunchedInstance, 0u);
+    EXPECT_TRUE(LaunchedIconFile.empty());
+    EXPECT_EQ(GetLaunchedIcon(1234), nullptr);
+
+    LaunchedInstance = 55;
+    LaunchedIconFile.clear();
+    EXPECT_EQ(GetLaunchedIcon(55), nullptr);
+    EXPECT_EQ(LaunchedInstance, 0u);
+}
+
+TEST_F(ComputerTest, ADosScriptRunsOnceItsWriterHasClosedIt) {
+    const std::string script = Tmp / "dos.scr";
+    EnableDosScripts = true;
+    DosScriptFilename = script;
+    std::vector<std::string> ran;
+    ComputerLinks.RunScriptFile = [&](const std::string& file, bool deleteAfter) {
+        ran.push_back(file);
+        if (deleteAfter) DeleteFileA(file.c_str());
+    };
+    HANDLE writer = CreateFileA(script.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(writer, "Open\r\n", 6, &n, nullptr);
+    Form->TimerTimer(Form);
+    EXPECT_TRUE(ran.empty()) << "still open for writing";
+    CloseHandle(writer);
+    Form->TimerTimer(Form);
+    ASSERT_EQ(ran.size(), 1u);
+    EXPECT_EQ(ran[0], script);
+    Form->TimerTimer(Form);
+    EXPECT_EQ(ran.size(), 1u);
+}
+
+TEST_F(ComputerTest, ClosingMinimisesAndClosingTheIconAsksToShutDown) {
+    int asked = 0;
+    auto saved = StartupSteps.ShowShutDownDialog;
+    StartupSteps.ShowShutDownDialog = [&] { ++asked; };
+    Form->ShowNormal();
+    ASSERT_TRUE(PumpApp([&] { return Form->WindowState() == wsNormal; }, 2000));
+    Form->Close();
+    EXPECT_TRUE(PumpApp([&] { return Form->WindowState() == wsMinimized; }, 2000));
+    EXPECT_EQ(asked, 0);
+    Form->Close();
+    PumpApp([] { return false; }, 50);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Form->WindowState(), wsMinimized);
+    EXPECT_EQ(ComputerForm, Form);
+    StartupSteps.ShowShutDownDialog = saved;
 }
