@@ -498,7 +498,18 @@ LRESULT TComputer::HotKey(WPARAM key, LPARAM keyData) {
     TShortCut sc = ShortCut(uint16_t(key & 0xFF), mods);
     for (int i = 0; i < KeyboardList->Count(); ++i) {
         if (TShortCut(reinterpret_cast<uintptr_t>(KeyboardList->Objects(i))) == sc && sc != 0) {
-            if (!repeat) PostMessageA(Handle(), WM_HOTKEYACTIVATE, WPARAM(i), 0);
+            // One press may reach here twice (the hook of the program that
+            // has the key can be called again for the same message): a
+            // second report of the same key at once runs nothing either.
+            static int lastIndex = -1;
+            static ULONGLONG lastTime = 0;
+            ULONGLONG now = GetTickCount64();
+            bool again = i == lastIndex && now - lastTime < 100;
+            if (!repeat) {
+                lastIndex = i;
+                lastTime = now;
+            }
+            if (!repeat && !again) PostMessageA(Handle(), WM_HOTKEYACTIVATE, WPARAM(i), 0);
             return 1;
         }
     }

@@ -545,9 +545,10 @@ TEST_F(ComputerTest, AHeldHotKeyRunsOnce) {
     EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, repeat), 1) << "a repeat is taken too";
     EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, repeat), 1);
     EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F8, first), 0);
-    PumpApp([] { return false; }, 100);
+    PumpApp([] { return false; }, 150);
     ASSERT_EQ(Activated.size(), 1u);
     EXPECT_EQ(Activated[0], "Clock");
+    // Pressed again: runs again.
     EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, first), 1);
     PumpApp([] { return false; }, 100);
     EXPECT_EQ(Activated.size(), 2u);
