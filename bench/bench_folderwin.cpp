@@ -90,6 +90,8 @@ double Scan(const std::string& folder, int& found) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+int LastWidth = 0, LastHeight = 0;
+
 // A window on the folder until its first paint has ended.
 double Open(const std::string& folder, int view, int& found) {
     DefaultDisplay = view;
@@ -99,7 +101,53 @@ double Open(const std::string& folder, int view, int& found) {
     RedrawWindow(w->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     double t = std::chrono::duration<double>(Clock::now() - t0).count();
     found = w->Grid->Limit();
+    LastWidth = w->Width();
+    LastHeight = w->Height();
     delete w;
+    vcl::Application->ProcessMessages();
+    return t;
+}
+
+// What the system itself takes for a window of the same frame and size:
+// made, shown and painted once (an empty paint), then destroyed. Printed
+// for comparison; it is not part of the ratio.
+LRESULT CALLBACK BareProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+double BareWindow(int width, int height, bool withMenu) {
+    static ATOM atom = 0;
+    if (!atom) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = BareProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+        wc.lpszClassName = "QuorvexBenchBare";
+        atom = RegisterClassA(&wc);
+        if (!atom) Fail("RegisterClass");
+    }
+    auto t0 = Clock::now();
+    HMENU menu = nullptr;
+    if (withMenu) {
+        menu = CreateMenu();
+        for (const char* item : {"&File", "&Edit", "&View", "&Tools", "&Help"})
+            AppendMenuA(menu, MF_POPUP, UINT_PTR(CreatePopupMenu()), item);
+    }
+    HWND h = CreateWindowExA(0, "QuorvexBenchBare", "Bench",
+                             WS_CAPTION | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN,
+                             100, 100, width, height, nullptr, menu, GetModuleHandleA(nullptr), nullptr);
+    if (!h) Fail("CreateWindow");
+    ShowWindow(h, SW_SHOWNORMAL);
+    RedrawWindow(h, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    DestroyWindow(h);
     vcl::Application->ProcessMessages();
     return t;
 }
@@ -129,6 +177,7 @@ int main(int argc, char** argv) {
     ShowHidSys = false;
 
     double worst = 0;
+    int winW = 0, winH = 0;
     for (int count : {small, large}) {
         std::string folder = MakeFolder(count);
         int ns = 0, nw = 0;
@@ -142,9 +191,17 @@ int main(int argc, char** argv) {
             std::printf("%6d files, view %d: window %.4f s, scan %.4f s, ratio %.2f\n", count, view, open, scan,
                         open / scan);
             worst = std::max(worst, open / scan);
+            if (count == small && view == 0) {
+                winW = LastWidth;
+                winH = LastHeight;
+            }
         }
         if (clean) RemoveFolder(folder);
     }
+    const double bare = Best([&] { return BareWindow(winW, winH, false); });
+    const double menu = Best([&] { return BareWindow(winW, winH, true); });
+    std::printf("system alone (not in the ratio): an empty %dx%d window made, shown and painted %.4f s, "
+                "with a menu bar %.4f s\n", winW, winH, bare, menu);
     std::printf("ratio %.2f (window opened and painted / folder model's scan, worst view and size; goal <= 1.5)\n",
                 worst);
     vcl::DoneApplication();

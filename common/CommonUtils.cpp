@@ -330,11 +330,17 @@ void DrawHighlightedIcon(TCanvas& canvas, HICON icon, int x, int y, TColor color
 }
 
 std::string FitTextWithEllipsis(const std::string& s, TCanvas& canvas, int maxWidth) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HFONT font = canvas.Font ? canvas.Font->Handle() : static_cast<HFONT>(GetCurrentObject(canvas.Handle(), OBJ_FONT));
-    HGDIOBJ old = SelectObject(dc, font);
+    // Measured on the canvas's own DC (cells call this for every line they
+    // draw); a canvas without one borrows a memory DC.
+    HDC own = canvas.Handle();
+    HDC dc = own;
+    if (!own) {
+        HDC screen = GetDC(nullptr);
+        dc = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+    }
+    HFONT font = canvas.Font ? canvas.Font->Handle() : own ? static_cast<HFONT>(GetCurrentObject(own, OBJ_FONT)) : nullptr;
+    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     auto width = [&](const std::string& t) {
         std::wstring w = Utf8ToWide(t);
         SIZE sz{0, 0};
@@ -358,8 +364,8 @@ std::string FitTextWithEllipsis(const std::string& s, TCanvas& canvas, int maxWi
         }
         result = t.empty() ? std::string() : t + "...";
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    if (old) SelectObject(dc, old);
+    if (!own) DeleteDC(dc);
     return result;
 }
 

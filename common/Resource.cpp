@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "CommonUtils.h"
@@ -187,6 +188,33 @@ HICON TIconlist::GetIcon(const std::string& name) {
     if (IndexOf(name) < 0) return name == "Empty" ? nullptr : FileIcon;
     HICON h = FindIcon(name);
     return h ? h : FileIcon;
+}
+
+const vcl::TBitmap* TIconlist::IconImage(HICON icon, vcl::TColor back, TImageKind kind) {
+    if (!icon) return nullptr;
+    const bool reduced = kind == ikReduced;
+    // System colours by their value now: a changed scheme makes new pictures.
+    const TImageKey key{icon, vcl::TColor(vcl::ColorToRGB(back)), int(kind), reduced && HQIconStretch,
+                        reduced && !HQIconStretch && DarkIconStretch};
+    auto it = FImages.find(key);
+    if (it != FImages.end()) return it->second.get();
+    if (std::find(OwnedIcons.begin(), OwnedIcons.end(), icon) == OwnedIcons.end()) return nullptr;
+    // Background colours come and go with the settings: the pictures of
+    // old ones are dropped now and then rather than kept for ever.
+    if (FImages.size() >= 512) FImages.clear();
+    auto image = std::make_unique<vcl::TBitmap>();
+    if (reduced) {
+        MakeSmallIconBitmap(icon, *image, back);
+    } else {
+        const int size = kind == ikLarge ? 32 : 16;
+        PrepareBitmap(*image, size, size, back);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, image->Handle());
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    return (FImages[key] = std::move(image)).get();
 }
 
 std::string TIconlist::GetFileType(const std::string& extension) const {

@@ -3,7 +3,10 @@
 #pragma once
 #include <windows.h>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Controls.h"
@@ -41,6 +44,20 @@ public:
     // icon.
     HICON FindIcon(const std::string& name);
     std::string GetFileType(const std::string& extension) const;
+
+    // ICON, one of the list's own, drawn once on BACK: as KIND says, at
+    // 32x32, at 16x16, or reduced from 32x32 to 16x16 the way
+    // MakeSmallIconBitmap does with the reduction settings of the moment.
+    // Kept as long as the list; cells that show the same icon copy the
+    // picture instead of drawing the icon again. Null for an icon the list
+    // does not own (its owner may free it any time).
+    enum TImageKind { ikLarge, ikSmall, ikReduced };
+    const vcl::TBitmap* IconImage(HICON icon, vcl::TColor back, TImageKind kind);
+
+private:
+    // icon, background, kind, averaged, dark reduction
+    using TImageKey = std::tuple<HICON, vcl::TColor, int, bool, bool>;
+    std::map<TImageKey, std::unique_ptr<vcl::TBitmap>> FImages;
 };
 
 // A bitmap taken from a user's file (in the settings folder or the

@@ -52,6 +52,17 @@ std::string FileTimeText(int64_t t, bool time) {
     return buf;
 }
 
+// A 16x16 icon on a cell just filled with the canvas's brush: the list's
+// picture of it on that colour when there is one.
+void DrawTinyIcon(vcl::TCanvas& canvas, HICON icon, int x, int y) {
+    if (!icon) return;
+    const vcl::TBitmap* image = IconList && canvas.BrushStyle == vcl::bsSolid
+                                    ? IconList->IconImage(icon, canvas.BrushColor, TIconlist::ikSmall)
+                                    : nullptr;
+    if (image) canvas.Draw(x, y, *image);
+    else DrawIconEx(canvas.Handle(), x, y, icon, 16, 16, 0, nullptr, DI_NORMAL);
+}
+
 // A bounded reader over the bytes of an alias file.
 struct TRecordReader {
     const std::string& data;
@@ -434,17 +445,23 @@ void TFileItem::DrawMiniIcon(vcl::TCanvas& canvas, const RECT& rect) {
     if (MiniIcons && Icon && Icon != FileIcon && Icon != ProgIcon && MiniIconBitmap) {
         bool hq = HQIconStretch;
         HQIconStretch = HQMiniIcons;
+        const vcl::TBitmap* image = nullptr;
         try {
-            MakeSmallIconBitmap(Icon, *MiniIconBitmap, canvas.BrushColor);
+            // The icons of the list are reduced once for all cells; an
+            // icon of the item's own, every time.
+            image = IconList ? IconList->IconImage(Icon, canvas.BrushColor, TIconlist::ikReduced) : nullptr;
+            if (!image) {
+                MakeSmallIconBitmap(Icon, *MiniIconBitmap, canvas.BrushColor);
+                image = MiniIconBitmap;
+            }
         } catch (...) {
             HQIconStretch = hq;
             throw;
         }
         HQIconStretch = hq;
-        canvas.Draw(rect.left + 2, rect.top, *MiniIconBitmap);
+        canvas.Draw(rect.left + 2, rect.top, *image);
     } else {
-        HICON tiny = IsProgram ? TinyProgIcon : TinyFileIcon;
-        if (tiny) DrawIconEx(canvas.Handle(), rect.left + 2, rect.top, tiny, 16, 16, 0, nullptr, DI_NORMAL);
+        DrawTinyIcon(canvas, IsProgram ? TinyProgIcon : TinyFileIcon, rect.left + 2, rect.top);
     }
 }
 
@@ -598,7 +615,7 @@ void TFolder::Rename(const std::string& newName) {
 }
 
 void TFolder::DrawMiniIcon(vcl::TCanvas& canvas, const RECT& rect) {
-    if (TinyFolderIcon) DrawIconEx(canvas.Handle(), rect.left + 2, rect.top, TinyFolderIcon, 16, 16, 0, nullptr, DI_NORMAL);
+    DrawTinyIcon(canvas, TinyFolderIcon, rect.left + 2, rect.top);
 }
 
 void TFolder::CheckTarget(const std::string& p) const {

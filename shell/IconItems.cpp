@@ -68,6 +68,8 @@ void DrawIconItem(vcl::TCanvas& canvas, const RECT& rect, int state, const std::
     if (item && item->Icon) {
         if (selected && DrawShadedIcons)
             DrawHighlightedIcon(canvas, item->Icon, ix, iy, ElementColors[2]);
+        else if (const vcl::TBitmap* image = IconList ? IconList->IconImage(item->Icon, ElementColors[1], TIconlist::ikLarge) : nullptr)
+            canvas.Draw(ix, iy, *image);
         else
             DrawIconEx(dc, ix, iy, item->Icon, 32, 32, 0, nullptr, DI_NORMAL);
     }

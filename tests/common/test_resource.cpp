@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CommonUtils.h"
 #include "DriveInfo.h"
 #include "EnvUtils.h"
 #include "FileUtils.h"
@@ -167,6 +168,56 @@ TEST_F(Icons, BuiltinIconsAndFallbacks) {
     // The folder picture is yellow in its middle.
     EXPECT_EQ(IconPixel(FolderIcon, 16, 18), RGB(255, 255, 0));
     EXPECT_EQ(IconList->ExtractCount, 0);   // nothing read from files at start-up
+}
+
+TEST_F(Icons, PicturesOfTheListsIconsMadeOnceOnTheirBackground) {
+    LoadIconResources();
+    auto mismatches = [](const vcl::TBitmap& a, const vcl::TBitmap& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+        int n = 0;
+        for (int y = 0; y < a.Height(); ++y)
+            for (int x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+        return n;
+    };
+    // The icon drawn on white, pixel for pixel; asked again, the same picture.
+    const vcl::TBitmap* white = IconList->IconImage(FolderIcon, vcl::clWhite, TIconlist::ikLarge);
+    ASSERT_NE(white, nullptr);
+    ASSERT_EQ(white->Width(), 32);
+    ASSERT_EQ(IconPixel(FolderIcon, 0, 0), RGB(255, 255, 255));   // a transparent corner
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(COLORREF(white->Pixel(x, y)), IconPixel(FolderIcon, x, y)) << x << "," << y;
+    EXPECT_EQ(IconList->IconImage(FolderIcon, vcl::clWhite, TIconlist::ikLarge), white);
+    // Another background is another picture; the transparent parts take it.
+    const vcl::TBitmap* red = IconList->IconImage(FolderIcon, vcl::TColor(RGB(255, 0, 0)), TIconlist::ikLarge);
+    ASSERT_NE(red, nullptr);
+    EXPECT_NE(red, white);
+    EXPECT_EQ(COLORREF(red->Pixel(0, 0)), RGB(255, 0, 0));
+    EXPECT_EQ(COLORREF(red->Pixel(16, 18)), RGB(255, 255, 0));
+    // A tiny icon at its own size.
+    const vcl::TBitmap* tiny = IconList->IconImage(TinyFolderIcon, vcl::clWhite, TIconlist::ikSmall);
+    ASSERT_NE(tiny, nullptr);
+    EXPECT_EQ(tiny->Width(), 16);
+    EXPECT_EQ(tiny->Height(), 16);
+    // Reduced pictures follow the reduction setting of the moment.
+    const bool savedHQ = HQIconStretch;
+    for (bool hq : {false, true}) {
+        HQIconStretch = hq;
+        vcl::TBitmap expected;
+        MakeSmallIconBitmap(FolderIcon, expected, vcl::clWhite);
+        const vcl::TBitmap* got = IconList->IconImage(FolderIcon, vcl::clWhite, TIconlist::ikReduced);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(mismatches(*got, expected), 0) << hq;
+    }
+    HQIconStretch = false;
+    const vcl::TBitmap* plain = IconList->IconImage(FolderIcon, vcl::clWhite, TIconlist::ikReduced);
+    HQIconStretch = true;
+    EXPECT_NE(IconList->IconImage(FolderIcon, vcl::clWhite, TIconlist::ikReduced), plain);
+    HQIconStretch = savedHQ;
+    // An icon the list does not own may be freed by its owner: no picture.
+    HICON own = CopyIcon(FolderIcon);
+    EXPECT_EQ(IconList->IconImage(own, vcl::clWhite, TIconlist::ikLarge), nullptr);
+    DestroyIcon(own);
+    EXPECT_EQ(IconList->IconImage(nullptr, vcl::clWhite, TIconlist::ikLarge), nullptr);
 }
 
 TEST_F(Icons, UserOverridesAndTheirPrecedence) {
