@@ -102,7 +102,9 @@ int main(int argc, char** argv) {
         MakeFile(src + "\\d" + std::to_string(i % folders) + "\\f" + std::to_string(i) + ".dat", bytes, uint32_t(i));
 
     double bestSys = 1e9, bestShell = 1e9;
-    for (int r = 0; r < 3; ++r) {
+    // Alternating rounds, the best of each side: a busy machine slows a
+    // round now and then, and it must not decide the ratio.
+    for (int r = 0; r < 5; ++r) {
         bestSys = std::min(bestSys, Time(a, [&] { SystemCopyTree(src, a); }));
         bestShell = std::min(bestShell, Time(b, [&] {
                                  ProgressBox->Start(pmCopying, count);
