@@ -184,11 +184,18 @@ void TMultiGrid::RecountSelection() {
     FSelCount = int(std::count(FSel.begin(), FSel.end(), uint8_t(1)));
 }
 
+namespace {
+// FONT in COLOR as the grid's font: a font that already is keeps its handle,
+// so that a paint does not make the same font again.
+void FollowFont(TFont& font, const TFont& grid, TColor color) {
+    if (font.Name() != grid.Name() || font.Size() != grid.Size() || font.Style() != grid.Style()) font.Assign(grid);
+    font.SetColor(color);
+}
+} // namespace
+
 void TMultiGrid::Paint(TCanvas& canvas) {
-    FNormalFont.Assign(FFont);
-    FNormalFont.SetColor(clWindowText);
-    FHighlightFont.Assign(FFont);
-    FHighlightFont.SetColor(clHighlightText);
+    FollowFont(FNormalFont, FFont, clWindowText);
+    FollowFont(FHighlightFont, FFont, clHighlightText);
     TCustomGrid::Paint(canvas);
 }
 
