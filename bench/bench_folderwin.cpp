@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ExtCtrls.h"
 #include "FolderModel.h"
@@ -92,6 +93,29 @@ double Scan(const std::string& folder, int& found) {
 
 int LastWidth = 0, LastHeight = 0;
 
+// The child windows of the last window opened: their styles, places and
+// visibility, for a copy of the same shape made by the system alone.
+struct ChildShape {
+    DWORD style, exStyle;
+    RECT rect;
+    SCROLLINFO vert;
+};
+std::vector<ChildShape> LastChildren;
+
+BOOL CALLBACK NoteChild(HWND h, LPARAM parent) {
+    if (GetParent(h) != HWND(parent)) return TRUE;
+    ChildShape c{};
+    c.style = DWORD(GetWindowLongA(h, GWL_STYLE));
+    c.exStyle = DWORD(GetWindowLongA(h, GWL_EXSTYLE));
+    GetWindowRect(h, &c.rect);
+    MapWindowPoints(nullptr, HWND(parent), reinterpret_cast<POINT*>(&c.rect), 2);
+    c.vert.cbSize = sizeof c.vert;
+    c.vert.fMask = SIF_ALL;
+    if (!(c.style & WS_VSCROLL) || !GetScrollInfo(h, SB_VERT, &c.vert)) c.vert.cbSize = 0;
+    LastChildren.push_back(c);
+    return TRUE;
+}
+
 // A window on the folder until its first paint has ended.
 double Open(const std::string& folder, int view, int& found) {
     DefaultDisplay = view;
@@ -103,6 +127,8 @@ double Open(const std::string& folder, int view, int& found) {
     found = w->Grid->Limit();
     LastWidth = w->Width();
     LastHeight = w->Height();
+    LastChildren.clear();
+    EnumChildWindows(w->Handle(), NoteChild, LPARAM(w->Handle()));
     delete w;
     vcl::Application->ProcessMessages();
     return t;
@@ -121,7 +147,7 @@ LRESULT CALLBACK BareProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(h, msg, wp, lp);
 }
 
-double BareWindow(int width, int height, bool withMenu) {
+double BareWindow(int width, int height, bool withMenu, const std::vector<ChildShape>* children = nullptr) {
     static ATOM atom = 0;
     if (!atom) {
         WNDCLASSA wc{};
@@ -144,6 +170,15 @@ double BareWindow(int width, int height, bool withMenu) {
                              WS_CAPTION | WS_BORDER | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN,
                              100, 100, width, height, nullptr, menu, GetModuleHandleA(nullptr), nullptr);
     if (!h) Fail("CreateWindow");
+    if (children)
+        for (const ChildShape& c : *children) {
+            HWND k = CreateWindowExA(c.exStyle, "QuorvexBenchBare", "", c.style & ~WS_VISIBLE, c.rect.left, c.rect.top,
+                                     c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, h, nullptr,
+                                     GetModuleHandleA(nullptr), nullptr);
+            if (!k) Fail("CreateWindow (child)");
+            if (c.vert.cbSize) SetScrollInfo(k, SB_VERT, &c.vert, FALSE);
+            if (c.style & WS_VISIBLE) ShowWindow(k, SW_SHOWNA);
+        }
     ShowWindow(h, SW_SHOWNORMAL);
     RedrawWindow(h, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     double t = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -178,6 +213,7 @@ int main(int argc, char** argv) {
 
     double worst = 0;
     int winW = 0, winH = 0;
+    std::vector<ChildShape> shapes;
     for (int count : {small, large}) {
         std::string folder = MakeFolder(count);
         int ns = 0, nw = 0;
@@ -194,14 +230,18 @@ int main(int argc, char** argv) {
             if (count == small && view == 0) {
                 winW = LastWidth;
                 winH = LastHeight;
+                shapes = LastChildren;
             }
         }
         if (clean) RemoveFolder(folder);
     }
     const double bare = Best([&] { return BareWindow(winW, winH, false); });
     const double menu = Best([&] { return BareWindow(winW, winH, true); });
+    const double shaped = Best([&] { return BareWindow(winW, winH, true, &shapes); });
     std::printf("system alone (not in the ratio): an empty %dx%d window made, shown and painted %.4f s, "
-                "with a menu bar %.4f s\n", winW, winH, bare, menu);
+                "with a menu bar %.4f s, with the menu bar and %d empty child windows of the folder window's "
+                "styles and places %.4f s\n",
+                winW, winH, bare, menu, int(shapes.size()), shaped);
     std::printf("ratio %.2f (window opened and painted / folder model's scan, worst view and size; goal <= 1.5)\n",
                 worst);
     vcl::DoneApplication();
