@@ -376,8 +376,10 @@ std::string TrimBlanks(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-void CopyStringsToClipboard(const TStrings& strings) {
-    std::wstring w = Utf8ToWide(strings.Text());
+void CopyStringsToClipboard(const TStrings& strings) { CopyTextToClipboard(strings.Text()); }
+
+void CopyTextToClipboard(const std::string& text) {
+    const std::wstring w = Utf8ToWide(text);
     if (!OpenClipboard(nullptr)) return;
     EmptyClipboard();
     HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));

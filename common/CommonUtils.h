@@ -112,6 +112,8 @@ bool DitherBrushMade();
 std::string FitTextWithEllipsis(const std::string& s, vcl::TCanvas& canvas, int maxWidth);
 std::string TrimBlanks(const std::string& s);
 void CopyStringsToClipboard(const vcl::TStrings& strings);
+// Puts TEXT (UTF-8) on the clipboard as its only text.
+void CopyTextToClipboard(const std::string& text);
 std::string FormatShortTime(const SYSTEMTIME& time);
 
 // Timing.

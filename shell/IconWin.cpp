@@ -49,19 +49,6 @@ std::string PlaySoundOf(const char* event) {
     return v;
 }
 
-void SetClipboardText(const std::string& text) {
-    const std::wstring w = Utf8ToWide(text);
-    if (!OpenClipboard(nullptr)) return;
-    EmptyClipboard();
-    HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
-    if (g) {
-        memcpy(GlobalLock(g), w.c_str(), (w.size() + 1) * sizeof(wchar_t));
-        GlobalUnlock(g);
-        if (!SetClipboardData(CF_UNICODETEXT, g)) GlobalFree(g);
-    }
-    CloseClipboard();
-}
-
 int TextWidthOf(HDC dc, const std::string& s) {
     SIZE sz{};
     GetTextExtentPoint32A(dc, s.c_str(), int(s.size()), &sz);
@@ -897,7 +884,7 @@ void TIconWindow::CopyListingToClipboard() {
     TStringList lines;
     if (Grid->SelCount() == 0) {
         // The folder and its filter as one text, without a line end.
-        SetClipboardText(Dir->Fullname + Dir->GetFilter());
+        CopyTextToClipboard(Dir->Fullname + Dir->GetFilter());
         return;
     }
     ListingLines(lines);

@@ -22,25 +22,7 @@ using namespace hooktest;
 
 namespace {
 
-// Runs xdotool, a program of the X side, with ARGS and waits for it. Wine
-// starts a Unix program through "start /unix".
-bool Xdo(const std::string& args) {
-    char sys[MAX_PATH];
-    GetSystemDirectoryA(sys, MAX_PATH);
-    std::string exe = std::string(sys) + "\\start.exe";
-    std::string cmd = "\"" + exe + "\" /wait /unix /usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    DWORD rc = 1;
-    GetExitCodeProcess(pi.hProcess, &rc);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return rc == 0;
-}
+bool Xdo(const std::string& args) { return RunXdotool(args); }
 
 // Moves the real pointer to the screen point X, Y (the virtual desktop
 // sits at the X screen's origin).

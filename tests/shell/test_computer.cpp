@@ -69,24 +69,10 @@ std::string Quote(const std::string& s) {
     return q + "\"";
 }
 
-// Runs xdotool (through Wine's "start /unix") while this thread keeps
-// answering: SENTINEL's keyboard hook asks this process about each key.
+// Runs xdotool while this thread keeps answering: SENTINEL's keyboard hook
+// asks this process about each key.
 bool Xdo(const std::string& args) {
-    char sys[MAX_PATH];
-    GetSystemDirectoryA(sys, MAX_PATH);
-    std::string exe = std::string(sys) + "\\start.exe";
-    std::string cmd = "\"" + exe + "\" /wait /unix /usr/bin/xdotool " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
-        return false;
-    PumpApp([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 10000);
-    DWORD rc = 1;
-    GetExitCodeProcess(pi.hProcess, &rc);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return rc == 0;
+    return RunXdotool(args, [](HANDLE p) { PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 10000); });
 }
 
 // The hook tests' probe: a program whose windows count the keys that reach them.

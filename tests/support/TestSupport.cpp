@@ -139,4 +139,23 @@ HANDLE StartProgram(const std::string& exe, const std::string& args, const std::
     return pi.hProcess;
 }
 
+bool RunXdotool(const std::string& args, const std::function<void(HANDLE)>& wait) {
+    char sys[MAX_PATH];
+    GetSystemDirectoryA(sys, MAX_PATH);
+    std::string exe = std::string(sys) + "\\start.exe";
+    std::string cmd = "\"" + exe + "\" /wait /unix /usr/bin/xdotool " + args;
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+        return false;
+    if (wait) wait(pi.hProcess);
+    else WaitForSingleObject(pi.hProcess, 10000);
+    DWORD rc = 1;
+    GetExitCodeProcess(pi.hProcess, &rc);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return rc == 0;
+}
+
 } // namespace testing_support

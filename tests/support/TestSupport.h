@@ -62,4 +62,10 @@ std::string TestProgramFolder();
 // Starts a program and returns its process handle (null on failure).
 HANDLE StartProgram(const std::string& exe, const std::string& args, const std::string& folder);
 
+// Runs the X side's xdotool with ARGS (Wine starts a Unix program through
+// "start /unix") and waits for it: through WAIT, given the process, when
+// set (a caller that must keep pumping its messages), else up to 10 s.
+// True when xdotool succeeded.
+bool RunXdotool(const std::string& args, const std::function<void(HANDLE)>& wait = {});
+
 } // namespace testing_support
