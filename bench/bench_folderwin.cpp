@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolders.h"
 #include "ExtCtrls.h"
 #include "FolderModel.h"
 #include "Forms.h"
@@ -31,55 +32,9 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-void Fail(const char* what) {
-    std::fprintf(stderr, "bench_folderwin: %s failed (error %lu)\n", what, GetLastError());
-    std::exit(2);
-}
-
-std::string MakeFolder(int count) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string folder = std::string(temp) + "qxwin_" + std::to_string(count) + "\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    int have = 0;
-    WIN32_FIND_DATAA fd;
-    HANDLE f = FindFirstFileA((folder + "*").c_str(), &fd);
-    if (f != INVALID_HANDLE_VALUE) {
-        do have += !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-        while (FindNextFileA(f, &fd));
-        FindClose(f);
-    }
-    if (have == count) return folder;
-    uint32_t x = 4321;
-    static const char* const exts[] = {"txt", "doc", "dat", "bmp", "ini", "log"};
-    for (int i = 0; i < count; ++i) {
-        x = x * 1664525u + 1013904223u;
-        char name[64];
-        std::snprintf(name, sizeof name, "w%08x_%d.%s", x, i, exts[x % 6]);
-        HANDLE h = CreateFileA((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            if (GetLastError() == ERROR_FILE_EXISTS) continue;
-            Fail("create");
-        }
-        DWORD done = 0;
-        std::string data(x % 97, 'x');
-        if (!data.empty()) WriteFile(h, data.data(), DWORD(data.size()), &done, nullptr);
-        CloseHandle(h);
-    }
-    return folder;
-}
-
-void RemoveFolder(const std::string& folder) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((folder + fd.cFileName).c_str());
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
+void Fail(const char* what) { bench::Fail("bench_folderwin", what); }
+std::string MakeFolder(int count) { return bench::MakeFolder("bench_folderwin", "qxwin_", count, 4321u, 'w'); }
+using bench::RemoveFolder;
 
 // The baseline: the folder model's scan.
 double Scan(const std::string& folder, int& found) {
