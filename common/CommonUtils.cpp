@@ -391,6 +391,23 @@ void CopyTextToClipboard(const std::string& text) {
     CloseClipboard();
 }
 
+namespace {
+DWORD WINAPI WarningThread(void* p) {
+    char* text = static_cast<char*>(p);
+    MessageBoxA(nullptr, text, "Quorvex", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
+    delete[] text;
+    return 0;
+}
+} // namespace
+
+void ShowWarningAside(const std::string& text) {
+    char* copy = new char[text.size() + 1];
+    memcpy(copy, text.c_str(), text.size() + 1);
+    HANDLE t = CreateThread(nullptr, 0, WarningThread, copy, 0, nullptr);
+    if (t) CloseHandle(t);
+    else delete[] copy;
+}
+
 std::string FormatShortTime(const SYSTEMTIME& time) {
     char buf[64];
     int n = GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &time, nullptr, buf, sizeof buf);

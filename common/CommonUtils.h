@@ -114,6 +114,9 @@ std::string TrimBlanks(const std::string& s);
 void CopyStringsToClipboard(const vcl::TStrings& strings);
 // Puts TEXT (UTF-8) on the clipboard as its only text.
 void CopyTextToClipboard(const std::string& text);
+// Shows TEXT as a warning box on a thread of its own, so that it holds up
+// neither the start-up nor the message loop of the shell.
+void ShowWarningAside(const std::string& text);
 std::string FormatShortTime(const SYSTEMTIME& time);
 
 // Timing.

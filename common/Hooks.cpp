@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CommonUtils.h"
 #include "FileUtils.h"
 #include "SysUtils.h"
 
@@ -22,23 +23,6 @@ BOOL NoHotKey(WPARAM, LPARAM) { return FALSE; }
 BOOL NoFileMonitor(HWND) { return FALSE; }
 BOOL NoWatch(const char*) { return FALSE; }
 void NoUnwatch(const char*) {}
-
-DWORD WINAPI HooksMessageThread(void* p) {
-    char* text = static_cast<char*>(p);
-    MessageBoxA(nullptr, text, "Quorvex", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
-    delete[] text;
-    return 0;
-}
-
-// The message is shown on a thread of its own, so that it holds up neither
-// the start-up nor the message loop of the shell.
-void DefaultHooksMessage(const std::string& text) {
-    char* copy = new char[text.size() + 1];
-    memcpy(copy, text.c_str(), text.size() + 1);
-    HANDLE t = CreateThread(nullptr, 0, HooksMessageThread, copy, 0, nullptr);
-    if (t) CloseHandle(t);
-    else delete[] copy;
-}
 
 template <typename F>
 bool Bind(HMODULE lib, const char* name, F& var) {
@@ -134,7 +118,7 @@ void (*STOPFILEMONITOR)() = NoOp;
 BOOL (*WATCHFOLDER)(const char*) = NoWatch;
 void (*UNWATCHFOLDER)(const char*) = NoUnwatch;
 
-void (*ShowHooksMessage)(const std::string& text) = DefaultHooksMessage;
+void (*ShowHooksMessage)(const std::string& text) = ShowWarningAside;
 
 bool LoadHookLibrary(const std::string& folder) {
     DoneHooks();

@@ -44,23 +44,6 @@ constexpr UINT CM_CHECKDDENAME = WM_APP + 0x3F10;
 constexpr int kMinTimerInterval = 50;
 constexpr int kMaxTimerInterval = 3600000;
 
-DWORD WINAPI DdeMessageThread(void* p) {
-    char* text = static_cast<char*>(p);
-    MessageBoxA(nullptr, text, "Quorvex", MB_OK | MB_ICONWARNING | MB_SETFOREGROUND);
-    delete[] text;
-    return 0;
-}
-
-// On a thread of its own, so that neither the start-up nor a settings
-// change waits for the user.
-void DefaultDdeMessage(const std::string& text) {
-    char* copy = new char[text.size() + 1];
-    memcpy(copy, text.c_str(), text.size() + 1);
-    HANDLE t = CreateThread(nullptr, 0, DdeMessageThread, copy, 0, nullptr);
-    if (t) CloseHandle(t);
-    else delete[] copy;
-}
-
 std::string CurrentFolder() {
     char buf[MAX_PATH + 1];
     DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
@@ -117,7 +100,7 @@ void SyncWatchedFolders() {
 
 } // namespace
 
-std::function<void(const std::string& text)> ShowDdeMessage = DefaultDdeMessage;
+std::function<void(const std::string& text)> ShowDdeMessage = ShowWarningAside;
 
 // ---- Folder names from outside
 
