@@ -169,6 +169,18 @@ RECT TileBand() {
     return RECT{0, wa.top, Screen->Width(), wa.bottom};
 }
 
+// Shares the band among the windows that take part, one beside or below the
+// other, in list order.
+void TileWindows(const std::vector<HWND>& windows, bool horizontally) {
+    std::vector<HWND> list = PartakingWindows(windows);
+    std::vector<RECT> rects = TileRects(int(list.size()), TileBand(), horizontally);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const RECT& r = rects[i];
+        SetWindowPos(list[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_SHOWWINDOW | SWP_NOZORDER);
+    }
+}
+
 } // namespace
 
 // ---- Geometry
@@ -451,25 +463,9 @@ void TDesktop::CascadeWindows(const std::vector<HWND>& windows) {
     }
 }
 
-void TDesktop::TileHorizontally(const std::vector<HWND>& windows) {
-    std::vector<HWND> list = PartakingWindows(windows);
-    std::vector<RECT> rects = TileRects(int(list.size()), TileBand(), true);
-    for (size_t i = 0; i < list.size(); ++i) {
-        const RECT& r = rects[i];
-        SetWindowPos(list[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_SHOWWINDOW | SWP_NOZORDER);
-    }
-}
+void TDesktop::TileHorizontally(const std::vector<HWND>& windows) { TileWindows(windows, true); }
 
-void TDesktop::TileVertically(const std::vector<HWND>& windows) {
-    std::vector<HWND> list = PartakingWindows(windows);
-    std::vector<RECT> rects = TileRects(int(list.size()), TileBand(), false);
-    for (size_t i = 0; i < list.size(); ++i) {
-        const RECT& r = rects[i];
-        SetWindowPos(list[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_SHOWWINDOW | SWP_NOZORDER);
-    }
-}
+void TDesktop::TileVertically(const std::vector<HWND>& windows) { TileWindows(windows, false); }
 
 // ---- Folder windows
 
