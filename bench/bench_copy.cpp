@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "FileUtils.h"
-#include "Strings.h"
+#include "common/FileUtils.h"
+#include "common/Strings.h"
 
 using namespace quorvex;
 using Clock = std::chrono::steady_clock;

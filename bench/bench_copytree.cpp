@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "FileOps.h"
-#include "FileUtils.h"
-#include "Forms.h"
-#include "ProgressBox.h"
-#include "SettingsGroups.h"
-#include "StdCtrls.h"
-#include "Strings.h"
+#include "shell/FileOps.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "shell/ProgressBox.h"
+#include "common/SettingsGroups.h"
+#include "framework/StdCtrls.h"
+#include "common/Strings.h"
 
 using namespace quorvex;
 using Clock = std::chrono::steady_clock;

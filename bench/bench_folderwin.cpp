@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "BenchFolders.h"
-#include "ExtCtrls.h"
-#include "FolderModel.h"
-#include "Forms.h"
-#include "IconWin.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "StdCtrls.h"
+#include "bench/BenchFolders.h"
+#include "framework/ExtCtrls.h"
+#include "shell/FolderModel.h"
+#include "framework/Forms.h"
+#include "shell/IconWin.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "framework/StdCtrls.h"
 
 using namespace quorvex;
 using Clock = std::chrono::steady_clock;

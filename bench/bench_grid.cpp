@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "Forms.h"
-#include "Grids.h"
+#include "framework/Forms.h"
+#include "framework/Grids.h"
 
 using namespace vcl;
 

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "BenchFolders.h"
-#include "FolderModel.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "Strings.h"
+#include "bench/BenchFolders.h"
+#include "shell/FolderModel.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "common/Strings.h"
 
 using namespace quorvex;
 using Clock = std::chrono::steady_clock;

@@ -1,11 +1,11 @@
-#include "CommonUtils.h"
+#include "common/CommonUtils.h"
 
 #include <mmsystem.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "SettingsStore.h"
+#include "common/SettingsStore.h"
 
 using namespace vcl;
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "Dialogs.h"
-#include "Forms.h"
-#include "Graphics.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
+#include "framework/Controls.h"
+#include "framework/Dialogs.h"
+#include "framework/Forms.h"
+#include "framework/Graphics.h"
+#include "framework/StdCtrls.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

@@ -1,10 +1,10 @@
-#include "DriveInfo.h"
+#include "common/DriveInfo.h"
 
 #include <windows.h>
 
 #include <cctype>
 
-#include "Strings.h"
+#include "common/Strings.h"
 
 namespace quorvex {
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

@@ -1,9 +1,9 @@
-#include "EnvUtils.h"
+#include "common/EnvUtils.h"
 
 #include <windows.h>
 
-#include "Strings.h"
-#include "SysUtils.h"
+#include "common/Strings.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

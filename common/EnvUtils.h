@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "Classes.h"
+#include "framework/Classes.h"
 
 namespace quorvex {
 

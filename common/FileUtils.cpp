@@ -1,4 +1,4 @@
-#include "FileUtils.h"
+#include "common/FileUtils.h"
 
 #include <shellapi.h>
 
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "Forms.h"
-#include "Graphics.h"
-#include "Strings.h"
+#include "framework/Forms.h"
+#include "framework/Graphics.h"
+#include "common/Strings.h"
 
 namespace quorvex {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
-#include "SysUtils.h"
+#include "framework/Classes.h"
+#include "framework/SysUtils.h"
 
 namespace vcl { class TCanvas; }
 

@@ -1,10 +1,10 @@
-#include "Hooks.h"
+#include "common/Hooks.h"
 
 #include <cstring>
 
-#include "CommonUtils.h"
-#include "FileUtils.h"
-#include "SysUtils.h"
+#include "common/CommonUtils.h"
+#include "common/FileUtils.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

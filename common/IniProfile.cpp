@@ -1,8 +1,8 @@
-#include "IniProfile.h"
+#include "common/IniProfile.h"
 
 #include <windows.h>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "Graphics.h"
-#include "IniFiles.h"
+#include "framework/Graphics.h"
+#include "framework/IniFiles.h"
 
 namespace quorvex {
 

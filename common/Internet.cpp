@@ -1,8 +1,8 @@
-#include "Internet.h"
+#include "common/Internet.h"
 
-#include "Forms.h"
-#include "RegDB.h"
-#include "SysUtils.h"
+#include "framework/Forms.h"
+#include "common/RegDB.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Classes.h"
+#include "framework/Classes.h"
 
 namespace quorvex {
 

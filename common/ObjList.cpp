@@ -1,8 +1,8 @@
-#include "ObjList.h"
+#include "common/ObjList.h"
 
 #include <string>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "RegDB.h"
+#include "common/RegDB.h"
 
 namespace quorvex {
 

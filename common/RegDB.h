@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "Classes.h"
-#include "SysUtils.h"
+#include "framework/Classes.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

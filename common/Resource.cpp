@@ -1,18 +1,18 @@
-#include "Resource.h"
+#include "common/Resource.h"
 
 #include <shellapi.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "CommonUtils.h"
-#include "EnvUtils.h"
-#include "FileUtils.h"
-#include "Forms.h"
-#include "RegDB.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "strings.h"
+#include "common/CommonUtils.h"
+#include "common/EnvUtils.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "common/RegDB.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "resources/StringIds.h"
 
 namespace quorvex {
 

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "IniProfile.h"
-#include "Strings.h"
+#include "framework/Controls.h"
+#include "framework/Graphics.h"
+#include "common/IniProfile.h"
+#include "common/Strings.h"
 
 namespace quorvex {
 

@@ -1,17 +1,17 @@
-#include "SettingsGroups.h"
+#include "common/SettingsGroups.h"
 
 #include <algorithm>
 #include <climits>
 #include <vector>
 
-#include "CommonUtils.h"
-#include "EnvUtils.h"
-#include "Forms.h"
-#include "Internet.h"
-#include "PicBtn.h"
-#include "SettingsStore.h"
-#include "Strings.h"
-#include "SysUtils.h"
+#include "common/CommonUtils.h"
+#include "common/EnvUtils.h"
+#include "framework/Forms.h"
+#include "common/Internet.h"
+#include "common/components/PicBtn.h"
+#include "common/SettingsStore.h"
+#include "common/Strings.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

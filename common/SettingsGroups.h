@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
+#include "framework/Classes.h"
 
 namespace quorvex {
 

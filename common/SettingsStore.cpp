@@ -1,10 +1,10 @@
-#include "SettingsStore.h"
+#include "common/SettingsStore.h"
 
-#include "EnvUtils.h"
-#include "FileUtils.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "SysUtils.h"
+#include "common/EnvUtils.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "framework/Menus.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

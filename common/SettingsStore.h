@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
-#include "Graphics.h"
-#include "IniProfile.h"
+#include "framework/Classes.h"
+#include "framework/Graphics.h"
+#include "common/IniProfile.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "ShellMsg.h"
+#include "common/ShellMsg.h"
 
 namespace quorvex {
 

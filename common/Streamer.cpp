@@ -1,9 +1,9 @@
-#include "Streamer.h"
+#include "common/Streamer.h"
 
 #include <algorithm>
 
-#include "FileUtils.h"
-#include "Strings.h"
+#include "common/FileUtils.h"
+#include "common/Strings.h"
 
 namespace quorvex {
 

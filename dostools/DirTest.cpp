@@ -2,7 +2,7 @@
 // folder: 1 when it does, 0 when it does not or when there is no argument.
 // Blanks separate the arguments; a path with blanks is given in double
 // quotes, as Windows' command lines do.
-#include "ConsoleIO.h"
+#include "dostools/ConsoleIO.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 //
 // Exit code 1 when the program's folder cannot be made current, 0 otherwise;
 // the started program's own result is not looked at.
-#include "ConsoleIO.h"
+#include "dostools/ConsoleIO.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 //
 // Lines end with CR LF, LF or CR; a Ctrl+Z ends the text as in DOS text
 // files. Lines have no length limit: a tip is judged by its real end.
-#include "ConsoleIO.h"
+#include "dostools/ConsoleIO.h"
 
 #include <string>
 

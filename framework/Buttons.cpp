@@ -1,8 +1,8 @@
-#include "Buttons.h"
+#include "framework/Buttons.h"
 
 #include <vector>
 
-#include "Forms.h"
+#include "framework/Forms.h"
 
 namespace vcl {
 

@@ -2,7 +2,7 @@
 // small picture beside its caption. Its Kind gives the standard pictures
 // and modal results of OK, Cancel, Yes, No, All, Help and the others.
 #pragma once
-#include "StdCtrls.h"
+#include "framework/StdCtrls.h"
 
 namespace vcl {
 

@@ -1,10 +1,10 @@
-#include "Classes.h"
+#include "framework/Classes.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace vcl {
 

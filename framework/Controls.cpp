@@ -1,10 +1,10 @@
-#include "Controls.h"
+#include "framework/Controls.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace vcl {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "framework/Classes.h"
+#include "framework/Graphics.h"
 
 namespace vcl {
 

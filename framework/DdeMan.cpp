@@ -1,8 +1,8 @@
-#include "DdeMan.h"
+#include "framework/DdeMan.h"
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "framework/Forms.h"
 
 namespace vcl {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
+#include "framework/Classes.h"
 
 namespace vcl {
 

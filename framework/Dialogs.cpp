@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "framework/Dialogs.h"
 
 #include <algorithm>
 

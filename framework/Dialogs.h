@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "Buttons.h"
-#include "Forms.h"
+#include "framework/Buttons.h"
+#include "framework/Forms.h"
 
 namespace vcl {
 

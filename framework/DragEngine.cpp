@@ -1,4 +1,4 @@
-#include "DragEngine.h"
+#include "framework/DragEngine.h"
 
 #include <cstdlib>
 

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace vcl {
 

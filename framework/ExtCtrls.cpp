@@ -1,8 +1,8 @@
-#include "ExtCtrls.h"
+#include "framework/ExtCtrls.h"
 
 #include <map>
 
-#include "Forms.h"
+#include "framework/Forms.h"
 
 namespace vcl {
 

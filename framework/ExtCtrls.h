@@ -1,6 +1,6 @@
 // Panels, pictures and timers.
 #pragma once
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace vcl {
 

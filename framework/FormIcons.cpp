@@ -1,8 +1,8 @@
-#include "FormIcons.h"
+#include "framework/FormIcons.h"
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "framework/Forms.h"
 
 namespace vcl {
 

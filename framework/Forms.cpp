@@ -1,13 +1,13 @@
-#include "Forms.h"
+#include "framework/Forms.h"
 
-#include "Menus.h"
+#include "framework/Menus.h"
 
 #include <algorithm>
 
-#include "Buttons.h"
-#include "Dialogs.h"
-#include "FormIcons.h"
-#include "StdCtrls.h"
+#include "framework/Buttons.h"
+#include "framework/Dialogs.h"
+#include "framework/FormIcons.h"
+#include "framework/StdCtrls.h"
 
 namespace vcl {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "SysUtils.h"
+#include "framework/Controls.h"
+#include "framework/SysUtils.h"
 
 namespace vcl {
 

@@ -1,9 +1,9 @@
-#include "Graphics.h"
+#include "framework/Graphics.h"
 
 #include <cstring>
 #include <vector>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace vcl {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Classes.h"
+#include "framework/Classes.h"
 
 namespace vcl {
 

@@ -1,4 +1,4 @@
-#include "Grids.h"
+#include "framework/Grids.h"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "Controls.h"
-#include "SysUtils.h"
+#include "framework/Controls.h"
+#include "framework/SysUtils.h"
 
 namespace vcl {
 

@@ -1,4 +1,4 @@
-#include "Header.h"
+#include "framework/Header.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace vcl {
 

@@ -1,10 +1,10 @@
-#include "IniFiles.h"
+#include "framework/IniFiles.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace vcl {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "Classes.h"
+#include "framework/Classes.h"
 
 namespace vcl {
 

@@ -1,8 +1,8 @@
-#include "Menus.h"
+#include "framework/Menus.h"
 
 #include <windows.h>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace vcl {
 

@@ -1,4 +1,4 @@
-#include "Notebook.h"
+#include "framework/Notebook.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace vcl {
 

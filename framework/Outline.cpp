@@ -1,9 +1,9 @@
-#include "Outline.h"
+#include "framework/Outline.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace vcl {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Grids.h"
+#include "framework/Grids.h"
 
 namespace vcl {
 

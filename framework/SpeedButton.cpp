@@ -1,4 +1,4 @@
-#include "SpeedButton.h"
+#include "framework/SpeedButton.h"
 
 namespace vcl {
 

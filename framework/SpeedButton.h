@@ -3,7 +3,7 @@
 // act as a group: one of them is down at a time, and with AllowAllUp a click
 // on the down one raises it too.
 #pragma once
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace vcl {
 

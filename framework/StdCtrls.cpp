@@ -1,8 +1,8 @@
-#include "StdCtrls.h"
+#include "framework/StdCtrls.h"
 
 #include <algorithm>
 
-#include "Forms.h"
+#include "framework/Forms.h"
 
 namespace vcl {
 

@@ -1,6 +1,6 @@
 // The standard controls: buttons and edits (the system's), labels (ours).
 #pragma once
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace vcl {
 

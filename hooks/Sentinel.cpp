@@ -7,7 +7,7 @@
 // old procedure belong to the process that started them (the shell).
 #include <windows.h>
 
-#include "Hooks.h"
+#include "common/Hooks.h"
 
 using quorvex::WM_HOOKWNDCREATED;
 using quorvex::WM_HOOKWNDDESTROYED;

@@ -1,4 +1,4 @@
-#include "Compsys.h"
+#include "shell/Compsys.h"
 
 #include <shellapi.h>
 #include <windowsx.h>
@@ -6,25 +6,25 @@
 #include <algorithm>
 #include <vector>
 
-#include "CommonUtils.h"
-#include "Desktop.h"
-#include "Dialogs.h"
-#include "DriveInfo.h"
-#include "DropClnt.h"
-#include "FileOps.h"
-#include "FileUtils.h"
-#include "FolderLinks.h"
-#include "Hooks.h"
-#include "IconWin.h"
-#include "Menus.h"
-#include "MultiGrid.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "ShellMsg.h"
-#include "Startup.h"
-#include "Strings.h"
-#include "Strtprop.h"
+#include "common/CommonUtils.h"
+#include "shell/Desktop.h"
+#include "framework/Dialogs.h"
+#include "common/DriveInfo.h"
+#include "common/components/DropClnt.h"
+#include "shell/FileOps.h"
+#include "common/FileUtils.h"
+#include "shell/FolderLinks.h"
+#include "common/Hooks.h"
+#include "shell/IconWin.h"
+#include "framework/Menus.h"
+#include "common/components/MultiGrid.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "common/ShellMsg.h"
+#include "shell/Startup.h"
+#include "common/Strings.h"
+#include "shell/Strtprop.h"
 
 using namespace vcl;
 

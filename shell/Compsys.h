@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "ApHolder.h"
-#include "DdeMan.h"
-#include "ExtCtrls.h"
-#include "Internet.h"
-#include "QuoForm.h"
+#include "common/components/ApHolder.h"
+#include "framework/DdeMan.h"
+#include "framework/ExtCtrls.h"
+#include "common/Internet.h"
+#include "common/components/QuoForm.h"
 
 namespace quorvex {
 

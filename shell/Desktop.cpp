@@ -1,19 +1,19 @@
-#include "Desktop.h"
+#include "shell/Desktop.h"
 
 #include <algorithm>
 #include <cctype>
 #include <exception>
 
-#include "CommonUtils.h"
-#include "DriveInfo.h"
-#include "FileOps.h"
-#include "FileUtils.h"
-#include "FolderModel.h"
-#include "IconWin.h"
-#include "ProgressBox.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "strings.h"
+#include "common/CommonUtils.h"
+#include "common/DriveInfo.h"
+#include "shell/FileOps.h"
+#include "common/FileUtils.h"
+#include "shell/FolderModel.h"
+#include "shell/IconWin.h"
+#include "shell/ProgressBox.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "resources/StringIds.h"
 
 using namespace vcl;
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "ExtForm.h"
-#include "FolderLinks.h"
-#include "Forms.h"
-#include "IniProfile.h"
-#include "Strings.h"
+#include "framework/Classes.h"
+#include "common/components/ExtForm.h"
+#include "shell/FolderLinks.h"
+#include "framework/Forms.h"
+#include "common/IniProfile.h"
+#include "common/Strings.h"
 
 namespace quorvex {
 

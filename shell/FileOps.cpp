@@ -1,19 +1,19 @@
-#include "FileOps.h"
+#include "shell/FileOps.h"
 
 #include <windows.h>
 
 #include <deque>
 
-#include "CommonUtils.h"
-#include "Dialogs.h"
-#include "FileUtils.h"
-#include "Forms.h"
-#include "FourDOS.h"
-#include "ProgressBox.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "Strings.h"
-#include "strings.h"
+#include "common/CommonUtils.h"
+#include "framework/Dialogs.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "shell/FourDOS.h"
+#include "shell/ProgressBox.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "common/Strings.h"
+#include "resources/StringIds.h"
 
 namespace quorvex {
 

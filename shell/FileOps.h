@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "FolderLinks.h"
+#include "framework/Classes.h"
+#include "shell/FolderLinks.h"
 
 namespace quorvex {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 namespace vcl { class TForm; }
 

@@ -1,4 +1,4 @@
-#include "FolderModel.h"
+#include "shell/FolderModel.h"
 
 #include <shellapi.h>
 
@@ -6,14 +6,14 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "CommonUtils.h"
-#include "FileUtils.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "Streamer.h"
-#include "Strings.h"
-#include "strings.h"
+#include "common/CommonUtils.h"
+#include "common/FileUtils.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "common/Streamer.h"
+#include "common/Strings.h"
+#include "resources/StringIds.h"
 
 namespace quorvex {
 

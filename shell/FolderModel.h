@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "FolderLinks.h"
-#include "FourDOS.h"
-#include "Graphics.h"
-#include "IconItems.h"
-#include "ObjList.h"
+#include "shell/FolderLinks.h"
+#include "shell/FourDOS.h"
+#include "framework/Graphics.h"
+#include "shell/IconItems.h"
+#include "common/ObjList.h"
 
 namespace quorvex {
 

@@ -1,11 +1,11 @@
-#include "FourDOS.h"
+#include "shell/FourDOS.h"
 
 #include <windows.h>
 
-#include "FileUtils.h"
-#include "SettingsGroups.h"
-#include "Strings.h"
-#include "SysUtils.h"
+#include "common/FileUtils.h"
+#include "common/SettingsGroups.h"
+#include "common/Strings.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

@@ -1,17 +1,17 @@
-#include "IconItems.h"
+#include "shell/IconItems.h"
 
 #include <shellapi.h>
 
-#include "CommonUtils.h"
-#include "Dialogs.h"
-#include "DriveInfo.h"
-#include "FileUtils.h"
-#include "Forms.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "Strings.h"
-#include "strings.h"
+#include "common/CommonUtils.h"
+#include "framework/Dialogs.h"
+#include "common/DriveInfo.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "common/Strings.h"
+#include "resources/StringIds.h"
 
 namespace quorvex {
 

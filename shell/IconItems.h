@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "FolderLinks.h"
-#include "Graphics.h"
+#include "shell/FolderLinks.h"
+#include "framework/Graphics.h"
 
 namespace quorvex {
 

@@ -1,22 +1,22 @@
-#include "IconWin.h"
+#include "shell/IconWin.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "CommonUtils.h"
-#include "Dialogs.h"
-#include "DriveInfo.h"
-#include "EnvUtils.h"
-#include "FileUtils.h"
-#include "FourDOS.h"
-#include "NetDlgs.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "Strings.h"
-#include "strings.h"
+#include "common/CommonUtils.h"
+#include "framework/Dialogs.h"
+#include "common/DriveInfo.h"
+#include "common/EnvUtils.h"
+#include "common/FileUtils.h"
+#include "shell/FourDOS.h"
+#include "common/components/NetDlgs.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "common/Strings.h"
+#include "resources/StringIds.h"
 
 using namespace vcl;
 

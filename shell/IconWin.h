@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <string>
 
-#include "ExtCtrls.h"
-#include "FolderLinks.h"
-#include "FolderModel.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "MultiGrid.h"
-#include "QuoForm.h"
-#include "SortHdr.h"
-#include "StdCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "shell/FolderLinks.h"
+#include "shell/FolderModel.h"
+#include "framework/Forms.h"
+#include "framework/Menus.h"
+#include "common/components/MultiGrid.h"
+#include "common/components/QuoForm.h"
+#include "common/components/SortHdr.h"
+#include "framework/StdCtrls.h"
 
 namespace quorvex {
 

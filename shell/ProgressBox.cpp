@@ -1,14 +1,14 @@
-#include "ProgressBox.h"
+#include "shell/ProgressBox.h"
 
 #include <vector>
 
-#include "CommonUtils.h"
-#include "FileUtils.h"
-#include "FolderLinks.h"
-#include "Resource.h"
-#include "SettingsStore.h"
-#include "Strings.h"
-#include "strings.h"
+#include "common/CommonUtils.h"
+#include "common/FileUtils.h"
+#include "shell/FolderLinks.h"
+#include "common/Resource.h"
+#include "common/SettingsStore.h"
+#include "common/Strings.h"
+#include "resources/StringIds.h"
 
 namespace quorvex {
 

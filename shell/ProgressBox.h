@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "Buttons.h"
-#include "Forms.h"
-#include "Gauges.h"
-#include "StdCtrls.h"
+#include "framework/Buttons.h"
+#include "framework/Forms.h"
+#include "common/components/Gauges.h"
+#include "framework/StdCtrls.h"
 
 namespace quorvex {
 

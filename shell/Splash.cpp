@@ -1,8 +1,8 @@
-#include "Splash.h"
+#include "shell/Splash.h"
 
-#include "Startup.h"
-#include "strings.h"
-#include "version.h"
+#include "shell/Startup.h"
+#include "resources/StringIds.h"
+#include "resources/version.h"
 
 using namespace vcl;
 

@@ -1,9 +1,9 @@
 // The splash form: the first form of the run and so the application's main
 // form; parked off-screen after start-up.
 #pragma once
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 
 namespace quorvex {
 

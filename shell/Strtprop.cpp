@@ -1,6 +1,6 @@
-#include "Strtprop.h"
+#include "shell/Strtprop.h"
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "Classes.h"
+#include "framework/Classes.h"
 
 namespace quorvex {
 

@@ -1,5 +1,5 @@
 #include <windows.h>
 
-#include "Startup.h"
+#include "shell/Startup.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return quorvex::QuorvexMain(); }

@@ -1,6 +1,6 @@
-#include "ApHolder.h"
+#include "common/components/ApHolder.h"
 
-#include "FileUtils.h"
+#include "common/FileUtils.h"
 
 using namespace vcl;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "Forms.h"
+#include "framework/Forms.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "ChkList.h"
+#include "common/components/ChkList.h"
 
 #include <algorithm>
 #include <memory>

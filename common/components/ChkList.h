@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
-#include "SysUtils.h"
+#include "framework/Controls.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

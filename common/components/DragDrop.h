@@ -1,7 +1,7 @@
 // The common part of the drop server and the drop client: the list of file
 // names to deliver (server) or received (client).
 #pragma once
-#include "Classes.h"
+#include "framework/Classes.h"
 
 namespace quorvex {
 

@@ -1,10 +1,10 @@
-#include "DropClnt.h"
+#include "common/components/DropClnt.h"
 
 #include <ole2.h>
 
 #include <algorithm>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "Controls.h"
-#include "DragDrop.h"
-#include "SysUtils.h"
+#include "framework/Controls.h"
+#include "common/components/DragDrop.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "DropServ.h"
+#include "common/components/DropServ.h"
 
 #include <ole2.h>
 #include <shlobj.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "DragDrop.h"
-#include "SysUtils.h"
+#include "common/components/DragDrop.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 

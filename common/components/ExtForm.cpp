@@ -1,4 +1,4 @@
-#include "ExtForm.h"
+#include "common/components/ExtForm.h"
 
 #include <algorithm>
 

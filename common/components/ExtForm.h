@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "Forms.h"
-#include "IniProfile.h"
+#include "framework/Forms.h"
+#include "common/IniProfile.h"
 
 namespace quorvex {
 

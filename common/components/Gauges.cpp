@@ -1,4 +1,4 @@
-#include "Gauges.h"
+#include "common/components/Gauges.h"
 
 #include <cmath>
 

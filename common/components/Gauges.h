@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "MultiGrid.h"
+#include "common/components/MultiGrid.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "Grids.h"
+#include "framework/Grids.h"
 
 namespace quorvex {
 

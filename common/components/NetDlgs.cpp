@@ -1,9 +1,9 @@
-#include "NetDlgs.h"
+#include "common/components/NetDlgs.h"
 
 #include <cstring>
 
-#include "Controls.h"
-#include "SysUtils.h"
+#include "framework/Controls.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

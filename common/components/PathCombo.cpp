@@ -1,9 +1,9 @@
-#include "PathCombo.h"
+#include "common/components/PathCombo.h"
 
 #include <algorithm>
 
-#include "Strings.h"
-#include "SysUtils.h"
+#include "common/Strings.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace quorvex {
 

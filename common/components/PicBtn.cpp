@@ -1,6 +1,6 @@
-#include "PicBtn.h"
+#include "common/components/PicBtn.h"
 
-#include "Dialogs.h"
+#include "framework/Dialogs.h"
 
 using namespace vcl;
 

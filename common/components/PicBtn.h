@@ -4,7 +4,7 @@
 // look drops the pictures, centres the captions and makes the buttons 2
 // pixels lower. The look is fixed when the button is loaded.
 #pragma once
-#include "Buttons.h"
+#include "framework/Buttons.h"
 
 namespace quorvex {
 

@@ -1,6 +1,6 @@
-#include "QuoForm.h"
+#include "common/components/QuoForm.h"
 
-#include "SettingsGroups.h"
+#include "common/SettingsGroups.h"
 
 using namespace vcl;
 

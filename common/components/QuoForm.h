@@ -2,8 +2,8 @@
 // reacts to WM_SETTINGSCHANGED through SettingsChanged, and with
 // DesktopParent on its windows become children of the desktop window.
 #pragma once
-#include "ExtForm.h"
-#include "SettingsStore.h"
+#include "common/components/ExtForm.h"
+#include "common/SettingsStore.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "ScrollTree.h"
+#include "common/components/ScrollTree.h"
 
 using namespace vcl;
 

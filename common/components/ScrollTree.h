@@ -3,7 +3,7 @@
 // dragged, a drop-target row during drag and drop, hit tests by point, and
 // dotted tree lines for owner-drawn outlines.
 #pragma once
-#include "Outline.h"
+#include "framework/Outline.h"
 
 namespace quorvex {
 

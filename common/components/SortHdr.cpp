@@ -1,8 +1,8 @@
-#include "SortHdr.h"
+#include "common/components/SortHdr.h"
 
 #include <memory>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <functional>
 
-#include "Header.h"
-#include "IniProfile.h"
+#include "framework/Header.h"
+#include "common/IniProfile.h"
 
 namespace quorvex {
 

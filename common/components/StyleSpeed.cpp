@@ -1,4 +1,4 @@
-#include "StyleSpeed.h"
+#include "common/components/StyleSpeed.h"
 
 using namespace vcl;
 

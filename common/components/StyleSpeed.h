@@ -3,7 +3,7 @@
 // itself under the mouse, a bold caption while down, and an optional groove
 // on the parent to its left.
 #pragma once
-#include "SpeedButton.h"
+#include "framework/SpeedButton.h"
 
 namespace quorvex {
 

@@ -1,4 +1,4 @@
-#include "TabPanel.h"
+#include "common/components/TabPanel.h"
 
 using namespace vcl;
 

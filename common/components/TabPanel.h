@@ -3,8 +3,8 @@
 #pragma once
 #include <functional>
 
-#include "Controls.h"
-#include "Notebook.h"
+#include "framework/Controls.h"
+#include "framework/Notebook.h"
 
 namespace quorvex {
 

@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "CommonUtils.h"
-#include "IniProfile.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
+#include "common/CommonUtils.h"
+#include "common/IniProfile.h"
+#include "common/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

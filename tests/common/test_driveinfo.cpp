@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DriveInfo.h"
-#include "Strings.h"
-#include "TestSupport.h"
+#include "common/DriveInfo.h"
+#include "common/Strings.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quorvex;
 using testing_support::TempFolder;

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "EnvUtils.h"
-#include "Strings.h"
+#include "common/EnvUtils.h"
+#include "common/Strings.h"
 
 using namespace vcl;
 using namespace quorvex;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "FileUtils.h"
-#include "Strings.h"
-#include "TestSupport.h"
+#include "common/FileUtils.h"
+#include "common/Strings.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

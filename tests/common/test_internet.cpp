@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Internet.h"
-#include "RegDB.h"
-#include "TestSupport.h"
+#include "common/Internet.h"
+#include "common/RegDB.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quorvex;
 using namespace testing_support;

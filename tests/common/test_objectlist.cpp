@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "FileUtils.h"
-#include "ObjList.h"
-#include "Streamer.h"
-#include "Strings.h"
-#include "TestSupport.h"
+#include "common/FileUtils.h"
+#include "common/ObjList.h"
+#include "common/Streamer.h"
+#include "common/Strings.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

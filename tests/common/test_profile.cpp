@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "IniProfile.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "common/IniProfile.h"
+#include "framework/SysUtils.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RegDB.h"
+#include "common/RegDB.h"
 
 using namespace quorvex;
 

@@ -2,16 +2,16 @@
 
 #include <cstring>
 
-#include "CommonUtils.h"
-#include "DriveInfo.h"
-#include "EnvUtils.h"
-#include "FileUtils.h"
-#include "Forms.h"
-#include "RegDB.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
+#include "common/CommonUtils.h"
+#include "common/DriveInfo.h"
+#include "common/EnvUtils.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "common/RegDB.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quorvex;
 using namespace testing_support;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "EnvUtils.h"
-#include "FileUtils.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
+#include "common/EnvUtils.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "framework/Menus.h"
+#include "common/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

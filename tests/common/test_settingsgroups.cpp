@@ -4,15 +4,15 @@
 #include <set>
 #include <variant>
 
-#include "CommonUtils.h"
-#include "Dialogs.h"
-#include "EnvUtils.h"
-#include "FileUtils.h"
-#include "Internet.h"
-#include "PicBtn.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
+#include "common/CommonUtils.h"
+#include "framework/Dialogs.h"
+#include "common/EnvUtils.h"
+#include "common/FileUtils.h"
+#include "common/Internet.h"
+#include "common/components/PicBtn.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

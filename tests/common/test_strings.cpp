@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Strings.h"
+#include "common/Strings.h"
 
 using namespace vcl;
 using namespace quorvex;

@@ -1,8 +1,8 @@
 // DIRTEST tells by its exit code whether its argument names a folder.
 #include <gtest/gtest.h>
 
-#include "ConsoleRun.h"
-#include "TestSupport.h"
+#include "tests/dostools/ConsoleRun.h"
+#include "tests/support/TestSupport.h"
 
 using dostools_test::RunConsole;
 using testing_support::TempFolder;

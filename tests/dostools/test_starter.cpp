@@ -3,8 +3,8 @@
 // reports its folder, its command tail and its arguments.
 #include <gtest/gtest.h>
 
-#include "ConsoleRun.h"
-#include "TestSupport.h"
+#include "tests/dostools/ConsoleRun.h"
+#include "tests/support/TestSupport.h"
 
 using dostools_test::RunConsole;
 using testing_support::FileExists;

@@ -2,8 +2,8 @@
 // tips by line number and the number of tips.
 #include <gtest/gtest.h>
 
-#include "ConsoleRun.h"
-#include "TestSupport.h"
+#include "tests/dostools/ConsoleRun.h"
+#include "tests/support/TestSupport.h"
 
 using dostools_test::RunConsole;
 using testing_support::TempFolder;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Classes.h"
-#include "Menus.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "framework/Classes.h"
+#include "framework/Menus.h"
+#include "framework/SysUtils.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 

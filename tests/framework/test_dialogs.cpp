@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs.h"
-#include "TestSupport.h"
+#include "framework/Dialogs.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "DragEngine.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
+#include "framework/DragEngine.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
 
 using namespace vcl;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "Menus.h"
-#include "StdCtrls.h"
-#include "TestSupport.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/Menus.h"
+#include "framework/StdCtrls.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using testing_support::PumpUntil;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Graphics.h"
-#include "SysUtils.h"
+#include "framework/Graphics.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

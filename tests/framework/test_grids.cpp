@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "Forms.h"
-#include "Grids.h"
+#include "framework/Forms.h"
+#include "framework/Grids.h"
 
 using namespace vcl;
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "Forms.h"
-#include "Header.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "framework/Header.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 

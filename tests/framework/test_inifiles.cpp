@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "IniFiles.h"
-#include "TestSupport.h"
+#include "framework/IniFiles.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using testing_support::TempFolder;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "Forms.h"
-#include "Notebook.h"
-#include "StdCtrls.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "framework/Notebook.h"
+#include "framework/StdCtrls.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 

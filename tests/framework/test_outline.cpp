@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "Forms.h"
-#include "Outline.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "framework/Outline.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 

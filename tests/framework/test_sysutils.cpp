@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "SysUtils.h"
+#include "framework/SysUtils.h"
 
 using namespace vcl;
 

@@ -11,9 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "HookTestProtocol.h"
-#include "Hooks.h"
-#include "ShellMsg.h"
+#include "tests/hooks/HookTestProtocol.h"
+#include "common/Hooks.h"
+#include "common/ShellMsg.h"
 
 using namespace quorvex;
 using namespace hooktest;

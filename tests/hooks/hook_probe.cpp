@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "HookTestProtocol.h"
+#include "tests/hooks/HookTestProtocol.h"
 
 using namespace hooktest;
 

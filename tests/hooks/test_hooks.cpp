@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "HookTestProtocol.h"
-#include "Hooks.h"
-#include "ShellMsg.h"
-#include "TestSupport.h"
+#include "tests/hooks/HookTestProtocol.h"
+#include "common/Hooks.h"
+#include "common/ShellMsg.h"
+#include "tests/support/TestSupport.h"
 
 using namespace testing_support;
 using namespace hooktest;

@@ -3,17 +3,17 @@
 
 #include <thread>
 
-#include "Desktop.h"
-#include "Forms.h"
-#include "IconWin.h"
-#include "IniFiles.h"
-#include "ProgressBox.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "Splash.h"
-#include "Startup.h"
-#include "Strings.h"
-#include "TestSupport.h"
+#include "shell/Desktop.h"
+#include "framework/Forms.h"
+#include "shell/IconWin.h"
+#include "framework/IniFiles.h"
+#include "shell/ProgressBox.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "shell/Splash.h"
+#include "shell/Startup.h"
+#include "common/Strings.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

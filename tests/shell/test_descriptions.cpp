@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "FourDOS.h"
-#include "SettingsGroups.h"
-#include "TestSupport.h"
+#include "shell/FourDOS.h"
+#include "common/SettingsGroups.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quorvex;
 using namespace testing_support;

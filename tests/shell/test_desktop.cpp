@@ -12,20 +12,20 @@
 #include <memory>
 #include <set>
 
-#include "Desktop.h"
-#include "Dialogs.h"
-#include "DriveInfo.h"
-#include "FileOps.h"
-#include "FileUtils.h"
-#include "FolderModel.h"
-#include "Forms.h"
-#include "IconWin.h"
-#include "ProgressBox.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "Strings.h"
-#include "TestSupport.h"
-#include "helpers/TestShortcut.h"
+#include "shell/Desktop.h"
+#include "framework/Dialogs.h"
+#include "common/DriveInfo.h"
+#include "shell/FileOps.h"
+#include "common/FileUtils.h"
+#include "shell/FolderModel.h"
+#include "framework/Forms.h"
+#include "shell/IconWin.h"
+#include "shell/ProgressBox.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "common/Strings.h"
+#include "tests/support/TestSupport.h"
+#include "tests/shell/helpers/TestShortcut.h"
 
 using namespace quorvex;
 using namespace testing_support;

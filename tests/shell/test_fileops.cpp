@@ -7,15 +7,15 @@
 #include <deque>
 #include <vector>
 
-#include "Dialogs.h"
-#include "FileOps.h"
-#include "FileUtils.h"
-#include "Forms.h"
-#include "ProgressBox.h"
-#include "SettingsGroups.h"
-#include "Strings.h"
-#include "TestSupport.h"
-#include "strings.h"
+#include "framework/Dialogs.h"
+#include "shell/FileOps.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "shell/ProgressBox.h"
+#include "common/SettingsGroups.h"
+#include "common/Strings.h"
+#include "tests/support/TestSupport.h"
+#include "resources/StringIds.h"
 
 using namespace quorvex;
 using namespace testing_support;

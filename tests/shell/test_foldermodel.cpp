@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "FileUtils.h"
-#include "FolderModel.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "Streamer.h"
-#include "TestSupport.h"
+#include "common/FileUtils.h"
+#include "shell/FolderModel.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "common/Streamer.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quorvex;
 using namespace testing_support;

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "DriveInfo.h"
-#include "FileUtils.h"
-#include "FolderModel.h"
-#include "IconItems.h"
-#include "Resource.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
+#include "common/DriveInfo.h"
+#include "common/FileUtils.h"
+#include "shell/FolderModel.h"
+#include "shell/IconItems.h"
+#include "common/Resource.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quorvex;
 using namespace testing_support;

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "CommonUtils.h"
-#include "Dialogs.h"
-#include "DriveInfo.h"
-#include "EnvUtils.h"
-#include "IniProfile.h"
-#include "FolderModel.h"
-#include "IconWin.h"
-#include "Resource.h"
-#include "Startup.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "Strings.h"
-#include "TestSupport.h"
+#include "common/CommonUtils.h"
+#include "framework/Dialogs.h"
+#include "common/DriveInfo.h"
+#include "common/EnvUtils.h"
+#include "common/IniProfile.h"
+#include "shell/FolderModel.h"
+#include "shell/IconWin.h"
+#include "common/Resource.h"
+#include "shell/Startup.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "common/Strings.h"
+#include "tests/support/TestSupport.h"
 
 using namespace quorvex;
 using namespace testing_support;

@@ -1,12 +1,12 @@
 // QUORVEX.EXE itself, started as a separate program from a folder of its own.
 #include <gtest/gtest.h>
 
-#include "Forms.h"
-#include "IniFiles.h"
-#include "SettingsGroups.h"
-#include "ShellMsg.h"
-#include "Startup.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "framework/IniFiles.h"
+#include "common/SettingsGroups.h"
+#include "common/ShellMsg.h"
+#include "shell/Startup.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace testing_support;

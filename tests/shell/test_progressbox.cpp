@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "FileUtils.h"
-#include "Forms.h"
-#include "ProgressBox.h"
-#include "Strings.h"
-#include "TestSupport.h"
-#include "strings.h"
+#include "common/FileUtils.h"
+#include "framework/Forms.h"
+#include "shell/ProgressBox.h"
+#include "common/Strings.h"
+#include "tests/support/TestSupport.h"
+#include "resources/StringIds.h"
 
 using namespace quorvex;
 using namespace testing_support;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Forms.h"
-#include "IniFiles.h"
-#include "SettingsGroups.h"
-#include "Splash.h"
-#include "Startup.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "framework/IniFiles.h"
+#include "common/SettingsGroups.h"
+#include "shell/Splash.h"
+#include "shell/Startup.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

@@ -2,9 +2,9 @@
 // in the shell itself.
 #include <gtest/gtest.h>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

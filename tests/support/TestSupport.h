@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
+#include "framework/Controls.h"
 
 namespace testing_support {
 

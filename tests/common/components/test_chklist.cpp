@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "ChkList.h"
-#include "Forms.h"
-#include "TestSupport.h"
+#include "common/components/ChkList.h"
+#include "framework/Forms.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

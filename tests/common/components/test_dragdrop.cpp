@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "DragEngine.h"
-#include "DropClnt.h"
-#include "DropServ.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "MultiGrid.h"
-#include "TestSupport.h"
+#include "framework/DragEngine.h"
+#include "common/components/DropClnt.h"
+#include "common/components/DropServ.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "common/components/MultiGrid.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

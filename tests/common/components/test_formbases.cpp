@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "ApHolder.h"
-#include "Dialogs.h"
-#include "ExtForm.h"
-#include "QuoForm.h"
-#include "SettingsGroups.h"
-#include "SettingsStore.h"
-#include "StdCtrls.h"
-#include "TestSupport.h"
+#include "common/components/ApHolder.h"
+#include "framework/Dialogs.h"
+#include "common/components/ExtForm.h"
+#include "common/components/QuoForm.h"
+#include "common/SettingsGroups.h"
+#include "common/SettingsStore.h"
+#include "framework/StdCtrls.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

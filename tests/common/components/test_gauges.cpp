@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Forms.h"
-#include "Gauges.h"
+#include "framework/Forms.h"
+#include "common/components/Gauges.h"
 
 using namespace vcl;
 using namespace quorvex;

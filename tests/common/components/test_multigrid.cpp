@@ -3,9 +3,9 @@
 #include <set>
 #include <vector>
 
-#include "Forms.h"
-#include "MultiGrid.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "common/components/MultiGrid.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

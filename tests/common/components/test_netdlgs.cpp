@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "NetDlgs.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Forms.h"
+#include "common/components/NetDlgs.h"
 
 using namespace vcl;
 using namespace quorvex;

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "Forms.h"
-#include "PathCombo.h"
-#include "SysUtils.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "common/components/PathCombo.h"
+#include "framework/SysUtils.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Dialogs.h"
-#include "PicBtn.h"
-#include "TestSupport.h"
+#include "framework/Dialogs.h"
+#include "common/components/PicBtn.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

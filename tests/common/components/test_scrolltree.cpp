@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "Forms.h"
-#include "ScrollTree.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "common/components/ScrollTree.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

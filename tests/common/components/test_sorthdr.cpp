@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "Forms.h"
-#include "IniProfile.h"
-#include "SortHdr.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "common/IniProfile.h"
+#include "common/components/SortHdr.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Forms.h"
-#include "StyleSpeed.h"
+#include "framework/Forms.h"
+#include "common/components/StyleSpeed.h"
 
 using namespace vcl;
 using namespace quorvex;

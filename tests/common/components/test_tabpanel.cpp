@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "Forms.h"
-#include "Notebook.h"
-#include "StdCtrls.h"
-#include "TabPanel.h"
-#include "TestSupport.h"
+#include "framework/Forms.h"
+#include "framework/Notebook.h"
+#include "framework/StdCtrls.h"
+#include "common/components/TabPanel.h"
+#include "tests/support/TestSupport.h"
 
 using namespace vcl;
 using namespace quorvex;

@@ -3,9 +3,9 @@
 #pragma once
 #include <string>
 
-#include "Desktop.h"
-#include "ExtForm.h"
-#include "IniProfile.h"
+#include "shell/Desktop.h"
+#include "common/components/ExtForm.h"
+#include "common/IniProfile.h"
 
 namespace quorvex {
 

@@ -16,17 +16,17 @@
 #include <string>
 #include <vector>
 
-#include "Desktop.h"
-#include "ExtCtrls.h"
-#include "ExtForm.h"
-#include "Forms.h"
-#include "IconWin.h"
-#include "Resource.h"
-#include "SettingsStore.h"
-#include "Startup.h"
-#include "StdCtrls.h"
-#include "SysUtils.h"
-#include "TestShortcut.h"
+#include "shell/Desktop.h"
+#include "framework/ExtCtrls.h"
+#include "common/components/ExtForm.h"
+#include "framework/Forms.h"
+#include "shell/IconWin.h"
+#include "common/Resource.h"
+#include "common/SettingsStore.h"
+#include "shell/Startup.h"
+#include "framework/StdCtrls.h"
+#include "framework/SysUtils.h"
+#include "tests/shell/helpers/TestShortcut.h"
 
 using namespace quorvex;
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ShellMsg.h"
+#include "common/ShellMsg.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) return 2;

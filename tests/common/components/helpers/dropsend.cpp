@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "DropServ.h"
+#include "common/components/DropServ.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (__argc < 4) return 2;
