@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 bash "$PROJECT_DIR/scripts/setup.sh"
 
 cmake -S "$PROJECT_DIR" -B "$BUILD_DIR" -DBUILD_TESTING=ON >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"${QUORVEX_BUILD_JOBS:-$(nproc)}"
 
 start_xvfb 1024x768
 cleanup() { wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true; }
