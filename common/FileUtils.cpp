@@ -96,21 +96,6 @@ std::string FullPathName(const std::string& path) {
     return std::string(buf, n);
 }
 
-// The full long-name form of a path: short name parts are expanded for the
-// part of the path that exists.
-std::string CanonicalPath(const std::string& path) {
-    std::string full = FullPathName(path);
-    char buf[MAX_PATH * 4];
-    DWORD n = GetLongPathNameA(full.c_str(), buf, DWORD(sizeof buf));
-    if (n > 0 && n < sizeof buf) return std::string(buf, n);
-    // The file itself does not exist: expand its folder and keep its name.
-    std::string folder = ExtractFilePath(full), name = ExtractFileName(full);
-    if (folder.empty() || name.empty() || folder == full) return full;
-    n = GetLongPathNameA(folder.c_str(), buf, DWORD(sizeof buf));
-    if (n > 0 && n < sizeof buf) return AddSlash(std::string(buf, n)) + name;
-    return full;
-}
-
 // The file index of an open file, without the volume query that the full
 // file information costs (slow under Wine).
 bool FileIndex(HANDLE h, uint64_t& index) {
@@ -155,6 +140,112 @@ void CheckPathLength(const std::string& path) {
                            " characters).", ERROR_FILENAME_EXCED_RANGE);
 }
 
+// ---- Path identity.
+
+namespace {
+
+// A system call that fills a buffer with a path, for paths of any length:
+// empty when it fails.
+template <class Call> std::string PathCall(Call call) {
+    std::string buf(MAX_PATH, '\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD n = call(buf.data(), DWORD(buf.size()));
+        if (n == 0) return {};
+        if (n < buf.size()) {
+            buf.resize(n);
+            return buf;
+        }
+        buf.assign(n + 1, '\0');
+    }
+    return {};
+}
+
+std::string LongPathName(const std::string& path) {
+    return PathCall([&](char* b, DWORD n) { return GetLongPathNameA(path.c_str(), b, n); });
+}
+
+// The length of the root of a full path: 3 for "C:\", the length of
+// "\\server\share\" for a network path, 0 for anything else.
+size_t RootLength(const std::string& p) {
+    if (p.size() >= 3 && p[1] == ':' && p[2] == '\\') return 3;
+    if (p.size() >= 2 && p[0] == '\\' && p[1] == '\\') {
+        size_t server = p.find('\\', 2);
+        if (server == std::string::npos) return p.size();
+        size_t share = p.find('\\', server + 1);
+        return share == std::string::npos ? p.size() : share + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// The rules, in order:
+// 1. blanks and control characters at both ends go; '/' counts as '\';
+//    a bare drive ("c:") is its root;
+// 2. the path is made absolute and "." and ".." are resolved (the system's
+//    full path name);
+// 3. every part loses its trailing dots and blanks, as the file system
+//    ignores them ("C." is the folder "C"); parts left empty go;
+// 4. short (8.3) names are expanded to the long names for the part of the
+//    path that exists; the rest stays as written;
+// 5. no trailing backslash, except for a drive root.
+// Case is kept: compare the results without regard to case (SamePath), or
+// take FolderKey. Paths given in the "\\?\" form are only made absolute.
+std::string CanonicalPath(const std::string& path) {
+    size_t b = 0, e = path.size();
+    while (b < e && static_cast<unsigned char>(path[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(path[e - 1]) <= ' ') --e;
+    std::string s = path.substr(b, e - b);
+    if (s.empty()) return s;
+    std::replace(s.begin(), s.end(), '/', '\\');
+    if (s.size() == 2 && s[1] == ':') s += '\\';
+    std::string full = PathCall([&](char* buf, DWORD n) { return GetFullPathNameA(s.c_str(), n, buf, nullptr); });
+    if (full.empty()) return s;
+    if (full.compare(0, 4, "\\\\?\\") == 0) return full;
+
+    const size_t rootLen = RootLength(full);
+    std::string root = full.substr(0, rootLen);
+    std::vector<std::string> parts;
+    for (size_t i = rootLen; i <= full.size();) {
+        size_t j = full.find('\\', i);
+        if (j == std::string::npos) j = full.size();
+        std::string part = full.substr(i, j - i);
+        while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+        if (!part.empty()) parts.push_back(part);
+        i = j + 1;
+    }
+    // Root and the first COUNT parts.
+    auto join = [&](size_t count) {
+        std::string r = root;
+        for (size_t i = 0; i < count; ++i) {
+            if (!r.empty() && r.back() != '\\') r += '\\';
+            r += parts[i];
+        }
+        return r;
+    };
+    // A drive root keeps its backslash; a network root does not.
+    auto noSlash = [](std::string r) {
+        while (r.size() > 2 && r.back() == '\\' && !(r.size() == 3 && r[1] == ':')) r.pop_back();
+        return r;
+    };
+    // The longest part of the path that exists, in its long form, and the
+    // rest as written.
+    for (size_t k = parts.size(); k > 0; --k) {
+        std::string known = LongPathName(join(k));
+        if (known.empty()) continue;
+        std::string r = noSlash(known);
+        for (size_t i = k; i < parts.size(); ++i) r = AddSlash(r) + parts[i];
+        return r;
+    }
+    return noSlash(join(parts.size()));
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    return SameTextNoCase(CanonicalPath(a), CanonicalPath(b));
+}
+
+std::string FolderKey(const std::string& path) { return vcl::AnsiLowerCase(CanonicalPath(path)); }
+
 // ---- Existence tests.
 
 void GetFileNames(const std::string& mask, uint32_t attr, vcl::TStrings& list) {
@@ -172,11 +263,27 @@ bool IsFullPath(const std::string& s) {
            s[2] == '\\';
 }
 
+namespace {
+// The one look at the disk for a folder: the attributes of the name, which
+// take every spelling of it (a trailing backslash, ".", "..", short names,
+// a root). Names with wildcards name no folder.
+bool FolderOnDisk(const std::string& path) {
+    if (path.empty() || path.find_first_of("*?") != std::string::npos) return false;
+    std::string p = path;
+    if (p.size() == 2 && p[1] == ':') p += '\\';
+    DWORD a = GetFileAttributesA(p.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES) {
+        // Spellings that the system does not resolve itself ("C." for "C").
+        const std::string c = CanonicalPath(p);
+        if (c != p) a = GetFileAttributesA(c.c_str());
+    }
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+} // namespace
+
 bool IsFolder(const std::string& path) {
     if (path.size() == 3 && IsFullPath(path)) return true;
-    WIN32_FIND_DATAA fd;
-    FindGuard f(FindFirstFileA(path.c_str(), &fd));
-    return f.h != INVALID_HANDLE_VALUE && (fd.dwFileAttributes & faDirectory);
+    return FolderOnDisk(path);
 }
 
 namespace {
@@ -209,19 +316,7 @@ bool ExistsChecked(const std::string& name, bool filesOnly) {
 bool PathExistsChecked(const std::string& name) { return ExistsChecked(name, false); }
 bool FileExistsChecked(const std::string& name) { return ExistsChecked(name, true); }
 
-bool FolderExists(const std::string& path) {
-    std::string p = path;
-    if (!p.empty() && p.back() == '\\') p.pop_back();
-    if (p.size() == 2 && p[1] == ':') {
-        // A drive: its root is a folder when the drive is there.
-        DWORD a = GetFileAttributesA((p + "\\").c_str());
-        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-    }
-    if (p.empty() || p.size() >= MAX_PATH) return false;
-    WIN32_FIND_DATAA fd;
-    FindGuard f(FindFirstFileA(p.c_str(), &fd));
-    return f.h != INVALID_HANDLE_VALUE && (fd.dwFileAttributes & faDirectory);
-}
+bool FolderExists(const std::string& path) { return FolderOnDisk(path); }
 
 // ---- Checked open and create.
 

@@ -60,6 +60,18 @@ QUORVEX_FILE_ERROR(ESameFile, EFileIOError)
 // Raises EPathTooLong when Path does not fit in MAX_PATH.
 void CheckPathLength(const std::string& path);
 
+// ---- Path identity: the one spelling by which paths are compared.
+// The full path with "." and "..", trailing dots and blanks of its parts,
+// '/' and short names resolved, without a trailing backslash except for a
+// drive root ("c:" gives "c:\\"); the case is kept. A path that does not
+// exist (yet) is resolved as far as it exists.
+std::string CanonicalPath(const std::string& path);
+// Whether A and B are one path (CanonicalPath, without regard to case).
+bool SamePath(const std::string& a, const std::string& b);
+// The key of a folder in the shell's lists and settings: CanonicalPath in
+// lower case.
+std::string FolderKey(const std::string& path);
+
 // ---- Existence tests and checked open and create.
 // Attribute bits as the searches use them.
 constexpr uint32_t faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faVolumeID = 0x08,
@@ -72,12 +84,16 @@ constexpr unsigned fmOpenRead = 0x00, fmOpenWrite = 0x01, fmOpenReadWrite = 0x02
 // Adds the name of every entry that a search for Mask finds to List, in the
 // order found; hidden, system and folder entries only when Attr has their bit.
 void GetFileNames(const std::string& mask, uint32_t attr, vcl::TStrings& list);
+// True for a drive root ("C:\\", without a look at the disk) and for every
+// spelling of an existing folder: with or without a trailing backslash,
+// with "." or "..", in short or long names, relative to the current folder.
 bool IsFolder(const std::string& path);
 // True when an entry (file or folder) matches Name; EPathNotFound when its
 // folder does not exist.
 bool PathExistsChecked(const std::string& name);
 // The same for files only.
 bool FileExistsChecked(const std::string& name);
+// The same test, roots looked at on the disk too.
 bool FolderExists(const std::string& path);
 // Open and create that raise the file exceptions; the caller closes the handle.
 HANDLE FileOpenChecked(const std::string& name, unsigned mode);

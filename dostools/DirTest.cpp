@@ -20,8 +20,12 @@ bool IsFolderByName(const std::string& s) {
     return s.compare(0, 2, "..") == 0 || s == "\\";
 }
 
-// The first entry that the name finds, and whether it is a folder.
-bool IsFolderOnDisk(const std::string& s) {
+// The first entry that the name finds, and whether it is a folder. A search
+// for "c:\windows\" finds nothing, so one trailing backslash is dropped
+// first (roots never come here: they are folders by name).
+bool IsFolderOnDisk(std::string s) {
+    if (s.size() > 1 && s.back() == '\\')
+        s.pop_back();
     WIN32_FIND_DATAA fd;
     HANDLE h = FindFirstFileA(s.c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE)

@@ -1,20 +1,44 @@
 #!/usr/bin/env bash
-# Runs the shell: builds it when needed, lays out a ready program folder and
-# starts QUORVEX.EXE in a Wine virtual desktop. With no display it runs the
-# same under Xvfb, waits until the shell is up and saves a screenshot.
+# Runs the shell: builds every deliverable when needed, lays out a ready
+# program folder and starts QUORVEX.EXE in a Wine virtual desktop. With no
+# display it runs the same under Xvfb, waits until the shell is up and saves
+# a screenshot. With --layout-only it stops once the program folder is laid
+# out and checked.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
-bash "$PROJECT_DIR/scripts/setup.sh"
 
+LAYOUT_ONLY=0
+if [ "${1:-}" = "--layout-only" ]; then
+  LAYOUT_ONLY=1
+  shift
+fi
+
+[ "$LAYOUT_ONLY" = 1 ] || bash "$PROJECT_DIR/scripts/setup.sh"
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$PROJECT_DIR" -B "$BUILD_DIR" -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target QUORVEX -j"$(nproc)" >/dev/null
+cmake --build "$BUILD_DIR" --target deliverables -j"${QUORVEX_BUILD_JOBS:-$(nproc)}" >/dev/null
 
+# The program folder: the files that the build lists as deliverables, the
+# default settings beside them (never over the user's own).
 PROGRAM_DIR="$BUILD_DIR/program"
 mkdir -p "$PROGRAM_DIR"
-cp "$BUILD_DIR"/bin/*.EXE "$BUILD_DIR"/bin/*.DLL "$PROGRAM_DIR/"
+LIST="$BUILD_DIR/deliverables.txt"
+[ -s "$LIST" ] || { echo "run: $LIST is missing: the build lists no deliverables" >&2; exit 1; }
+# Programs left from earlier layouts that are no deliverables go.
+shopt -s nullglob nocaseglob
+for f in "$PROGRAM_DIR"/*.exe "$PROGRAM_DIR"/*.dll; do
+  grep -qiF "/$(basename "$f")" "$LIST" || { echo "run: removing $(basename "$f") from $PROGRAM_DIR"; rm -f "$f"; }
+done
+shopt -u nullglob nocaseglob
+while IFS= read -r file; do
+  [ -n "$file" ] || continue
+  cp "$file" "$PROGRAM_DIR/"
+done <"$LIST"
 [ -d "$PROJECT_DIR/resources/defaults" ] && cp -rn "$PROJECT_DIR"/resources/defaults/. "$PROGRAM_DIR/" || true
+bash "$PROJECT_DIR/scripts/check-program.sh" "$PROGRAM_DIR" "$LIST"
+[ "$LAYOUT_ONLY" = 1 ] && exit 0
+
 SIZE="${QUORVEX_DESKTOP_SIZE:-1024x768}"
 cd "$PROGRAM_DIR"
 

@@ -266,13 +266,6 @@ std::vector<int> CascadeOffsets(int count, int w, int h, int screenWidth, int sc
     return out;
 }
 
-std::string FolderKey(const std::string& path) {
-    std::string s = AnsiLowerCase(TrimBlanks(path));
-    if (s.size() == 2 && s[1] == ':') s += '\\';
-    while (s.size() > 1 && s.back() == '\\' && !(s.size() == 3 && s[1] == ':')) s.pop_back();
-    return s;
-}
-
 RECT DesktopWorkArea() {
     RECT wa{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &wa, 0);

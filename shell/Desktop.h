@@ -11,6 +11,7 @@
 
 #include "framework/Classes.h"
 #include "common/components/ExtForm.h"
+#include "common/FileUtils.h"
 #include "shell/FolderLinks.h"
 #include "framework/Forms.h"
 #include "common/IniProfile.h"
@@ -74,9 +75,6 @@ std::vector<RECT> TileRects(int count, const RECT& band, bool horizontally);
 // The offsets of COUNT cascaded windows of W x H on a screen of SCREENWIDTH
 // x SCREENHEIGHT, STEP apart, from 0 again when a window would stick out.
 std::vector<int> CascadeOffsets(int count, int w, int h, int screenWidth, int screenHeight, int step);
-// The key of a folder path in the registry: trimmed, lower case, without
-// a trailing backslash except for a drive root.
-std::string FolderKey(const std::string& path);
 
 // The work area: the screen without the bands the system and the taskbar
 // keep.

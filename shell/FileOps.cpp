@@ -35,16 +35,11 @@ void SetYesToAll() {
 // ---- Changed folders
 
 void TChangedFolders::Add(const std::string& folder) {
-    if (folder.empty() || Contains(folder)) return;
-    FFolders.push_back(folder);
+    if (folder.empty()) return;
+    if (FKeys.insert(FolderKey(folder)).second) FFolders.push_back(folder);
 }
 
-bool TChangedFolders::Contains(const std::string& folder) const {
-    std::string f = RemoveSlash(folder);
-    for (const std::string& s : FFolders)
-        if (lstrcmpiA(RemoveSlash(s).c_str(), f.c_str()) == 0) return true;
-    return false;
-}
+bool TChangedFolders::Contains(const std::string& folder) const { return FKeys.count(FolderKey(folder)) != 0; }
 
 void RefreshChangedFolders() {
     // The hook empties the list once it has refreshed; it may keep it for
@@ -197,26 +192,10 @@ std::string Join(const std::string& folder, const std::string& name) {
 // True when Source is Target or holds it, in any spelling.
 bool FolderIntoItself(const std::string& source, const std::string& target) {
     std::string s = CanonicalPath(source), t = CanonicalPath(target);
-    return lstrcmpiA(s.c_str(), t.c_str()) == 0 || IsAncestorFolder(s, t);
+    return SamePath(s, t) || IsAncestorFolder(s, t);
 }
 
 } // namespace
-
-std::string CanonicalPath(const std::string& path) {
-    char full[MAX_PATH];
-    DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    if (n == 0 || n >= MAX_PATH) return RemoveSlash(path);
-    std::string f = RemoveSlash(full);
-    char longer[MAX_PATH];
-    n = GetLongPathNameA(f.c_str(), longer, MAX_PATH);
-    if (n > 0 && n < MAX_PATH) return RemoveSlash(longer);
-    // Not there yet: its existing part in the long form, the rest as given.
-    size_t slash = f.find_last_of('\\');
-    if (slash == std::string::npos || slash + 1 >= f.size() || f.size() <= 3) return f;
-    std::string parent = f.substr(0, slash);
-    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
-    return AddSlash(CanonicalPath(parent)) + f.substr(slash + 1);
-}
 
 // ---- Questions
 
@@ -385,8 +364,7 @@ void ReleaseCurrentDir(const std::string& path) {
     char cur[MAX_PATH];
     DWORD n = GetFullPathNameA(driveName.c_str(), MAX_PATH, cur, nullptr);
     if (n == 0 || n >= MAX_PATH) return;
-    std::string current = vcl::LowerCase(RemoveSlash(cur));
-    std::string p = vcl::LowerCase(RemoveSlash(path));
+    const std::string current = FolderKey(cur), p = FolderKey(path);
     if (current != p && !IsAncestorFolder(p, current)) return;
     std::string root = driveName + "\\";
     char proc[MAX_PATH];

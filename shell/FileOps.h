@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,19 @@ extern int64_t FolderTransferBytes;
 // hooks; until then RefreshChangedFolders only empties the list.
 class TChangedFolders {
 public:
-    // Adds a folder once (compared without regard to case, trailing
-    // backslash ignored).
+    // Adds a folder once (by its FolderKey: any spelling of one folder).
     void Add(const std::string& folder);
     bool Contains(const std::string& folder) const;
     int Count() const { return int(FFolders.size()); }
     const std::string& Get(int i) const { return FFolders.at(size_t(i)); }
-    void Clear() { FFolders.clear(); }
+    void Clear() {
+        FFolders.clear();
+        FKeys.clear();
+    }
 
 private:
     std::vector<std::string> FFolders;
+    std::set<std::string> FKeys;
 };
 extern TChangedFolders ChangedFolders;
 // Refreshes the windows of every changed folder; empty until the desktop
@@ -88,10 +92,6 @@ void RemoveFolderSafe(const std::string& path);
 void DropFileListInto(vcl::TStrings& names, const std::string& folder);
 int AskCreateFolder(const std::string& path);
 void CopyProgressCallback();
-
-// A path in one spelling: full, long form where it exists, no trailing
-// backslash (but for a root).
-std::string CanonicalPath(const std::string& path);
 
 // Installs the routines as the folder model's file operations and the copy
 // engine's progress hook.

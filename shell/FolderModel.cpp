@@ -619,9 +619,9 @@ void TFolder::DrawMiniIcon(vcl::TCanvas& canvas, const RECT& rect) {
 }
 
 void TFolder::CheckTarget(const std::string& p) const {
-    std::string full = FullName();
-    if (lstrcmpiA(full.c_str(), RemoveSlash(p).c_str()) == 0) throw EFileOpError(vcl::LoadStr(SFolderOntoItself));
-    if (IsAncestorFolder(full, p)) throw EFileOpError(vcl::LoadStr(SFolderIntoSub));
+    const std::string full = CanonicalPath(FullName()), target = CanonicalPath(p);
+    if (SamePath(full, target)) throw EFileOpError(vcl::LoadStr(SFolderOntoItself));
+    if (IsAncestorFolder(full, target)) throw EFileOpError(vcl::LoadStr(SFolderIntoSub));
     std::string clash = p + Name;
     DWORD a = GetFileAttributesA(clash.c_str());
     if (a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY))

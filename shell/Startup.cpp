@@ -135,8 +135,7 @@ void RunCommandLine(const std::vector<std::string>& args) {
     if (args.empty()) return;
     // A folder opens in a folder window: the desktop's, or one of its own
     // while there is no desktop.
-    const DWORD attr = GetFileAttributesW(Utf8ToWide(args[0]).c_str());
-    if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (IsFolder(args[0])) {
         try {
             if (DesktopLink) {
                 DesktopLink->OpenFolder(args[0]);

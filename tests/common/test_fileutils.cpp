@@ -402,6 +402,100 @@ TEST(FileUtils, ExistenceTests) {
     EXPECT_GE(names.IndexOf("folder"), 0);
 }
 
+// The one folder test answers for every spelling of an existing folder, and
+// for nothing else.
+TEST(FileUtils, EverySpellingOfAFolderIsAFolder) {
+    TempFolder tmp;
+    const std::string folder = RemoveSlash(tmp.Path()) + "\\A long folder name";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((tmp / "C").c_str(), nullptr));
+    WriteFileText(tmp / "file.txt", "x");
+    char buf[MAX_PATH];
+    DWORD n = GetShortPathNameA(folder.c_str(), buf, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const std::string shortName(buf, n);
+    char windir[MAX_PATH];
+    ASSERT_GT(GetWindowsDirectoryA(windir, MAX_PATH), 0u);
+    struct Case {
+        std::string Path;
+        bool Folder;
+    };
+    const Case cases[] = {
+        {folder, true},
+        {folder + "\\", true},
+        {folder + "\\.", true},
+        {folder + "\\..\\A long folder name", true},
+        {folder + ".", true},
+        {folder + " ", true},
+        {tmp / "C.", true},
+        {shortName, true},
+        {shortName + "\\", true},
+        {vcl::UpperCase(folder), true},
+        {std::string(windir) + "\\", true},
+        {std::string(windir) + "/", true},
+        {"C:\\", true},
+        {"c:", true},
+        {"C:/", true},
+        {tmp / "file.txt", false},
+        {tmp / "file.txt\\", false},
+        {tmp / "missing", false},
+        {tmp / "missing\\", false},
+        {tmp / "A long*", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Path);
+        EXPECT_EQ(IsFolder(c.Path), c.Folder);
+        EXPECT_EQ(FolderExists(c.Path), c.Folder);
+    }
+}
+
+// One spelling per path: what the shell compares paths by.
+TEST(FileUtils, CanonicalPathIsOneSpellingOfAPath) {
+    TempFolder tmp;
+    const std::string base = RemoveSlash(tmp.Path());
+    const std::string folder = base + "\\A long folder name";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((folder + "\\Sub").c_str(), nullptr));
+    char buf[MAX_PATH];
+    DWORD n = GetShortPathNameA(folder.c_str(), buf, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const std::string shortName(buf, n);
+    const std::string canonical = CanonicalPath(folder);
+    ASSERT_TRUE(SamePath(canonical, folder)) << canonical;
+    struct Case {
+        std::string In, Out;
+    };
+    const Case cases[] = {
+        {folder, canonical},
+        {folder + "\\", canonical},
+        {" " + folder + "\\\t", canonical},
+        {folder + "\\Sub\\..", canonical},
+        {folder + "\\.\\.", canonical},
+        {folder + "..", canonical},
+        {shortName, canonical},
+        {shortName + "\\Sub", canonical + "\\Sub"},
+        // Not there (yet): as far as it exists, then as written.
+        {shortName + "\\New Folder\\deeper\\", canonical + "\\New Folder\\deeper"},
+        {shortName + "\\New Folder.\\x ", canonical + "\\New Folder\\x"},
+        {"C:\\", "C:\\"},
+        {"C:", "C:\\"},
+        {"C:\\..\\..", "C:\\"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.In);
+        EXPECT_TRUE(SamePath(CanonicalPath(c.In), c.Out)) << CanonicalPath(c.In);
+        EXPECT_EQ(FolderKey(c.In), vcl::AnsiLowerCase(CanonicalPath(c.Out)));
+    }
+    EXPECT_FALSE(SamePath(folder, folder + "\\Sub"));
+    EXPECT_FALSE(SamePath(folder, base + "\\A long folder nam"));
+    // A path too long for the system stays as long as it was: never a
+    // shorter path that names another folder.
+    const std::string deep = folder + "\\" + std::string(300, 'x');
+    EXPECT_EQ(CanonicalPath(deep).size(), CanonicalPath(folder).size() + 301);
+}
+
 TEST(FileUtils, FolderStats) {
     TempFolder tmp;
     std::string root = RemoveSlash(tmp.Path());

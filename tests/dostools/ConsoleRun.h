@@ -15,7 +15,8 @@ struct TRunResult {
 };
 
 // EXE is started with the command line "EXE" TAIL in FOLDER (empty: ours);
-// INPUT names the file read as standard input (empty: the null device).
+// INPUT names the file or folder read as standard input (empty: the null
+// device).
 inline TRunResult RunConsole(const std::string& exe, const std::string& tail, const std::string& folder = {},
                              const std::string& input = {}) {
     TRunResult r;
@@ -24,8 +25,9 @@ inline TRunResult RunConsole(const std::string& exe, const std::string& tail, co
     if (!CreatePipe(&rd, &wr, &sa, 0))
         return r;
     SetHandleInformation(rd, HANDLE_FLAG_INHERIT, 0);
+    // A folder opens too (as the shell would hand one on with "< folder").
     HANDLE in = CreateFileA(input.empty() ? "NUL" : input.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            &sa, OPEN_EXISTING, 0, nullptr);
+                            &sa, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;

@@ -40,6 +40,14 @@ TEST(DirTest, ExitCodeSaysWhetherThePathIsAFolder) {
         {temp.Path() + "with blank", 0},    // unquoted, the first argument names nothing
         {temp.Path() + "su?", 1},          // the first entry found decides
         {temp.Path() + "file.*", 0},
+        // One trailing backslash is dropped before the search.
+        {std::string(windir) + "\\", 1},
+        {temp.Path() + "sub\\", 1},
+        {"sub\\", 1},
+        {"\"" + temp.Path() + "with blank\\\"", 1},
+        {temp.Path() + "file.txt\\", 0},
+        {temp.Path() + "missing\\", 0},
+        {temp.Path() + "sub\\\\", 0},   // only one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Tail);

@@ -49,3 +49,20 @@ TEST(TipCheck, ReportsUnterminatedTipsAndCountsTheTips) {
         EXPECT_EQ(r.Output, c.Expected);
     }
 }
+
+// Input that cannot be read is no empty tips file: TIPCHECK says so and ends
+// with exit code 1, without a count.
+TEST(TipCheck, InputThatCannotBeReadIsAnError) {
+    TempFolder temp;
+    ASSERT_TRUE(CreateDirectoryA((temp / "folder").c_str(), nullptr));
+    auto r = RunConsole(TestProgramFolder() + "TIPCHECK.EXE", "", temp.Path(), temp / "folder");
+    ASSERT_TRUE(r.Started) << "error " << r.StartError;
+    EXPECT_EQ(r.ExitCode, 1u);
+    EXPECT_NE(r.Output.find("the input cannot be read"), std::string::npos) << r.Output;
+    EXPECT_EQ(r.Output.find("I've found"), std::string::npos) << r.Output;
+    // The null device is an empty input, not a failure.
+    r = RunConsole(TestProgramFolder() + "TIPCHECK.EXE", "", temp.Path());
+    ASSERT_TRUE(r.Started) << "error " << r.StartError;
+    EXPECT_EQ(r.ExitCode, 0u);
+    EXPECT_EQ(r.Output, "I've found 0 tips.\r\n");
+}

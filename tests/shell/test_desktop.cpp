@@ -349,6 +349,65 @@ TEST_F(DesktopTest, OpeningTheSameFolderUnderAnotherSpellingBringsItsWindowForwa
     EXPECT_EQ(CountFolderWindows(), 1);
 }
 
+// Every spelling of an open folder finds its window: ".", "..", trailing
+// dots and blanks, '/', a trailing backslash and the short name of a long
+// folder name are resolved before the lookup.
+TEST_F(DesktopTest, EverySpellingOfAnOpenFolderOpensOneWindow) {
+    const std::string dir = Folder("dir");
+    Folder("dir\\B");
+    const std::string longName = Folder("dir\\A folder with a long name");
+    const std::string c = Folder("dir\\C");
+    char shortBuf[MAX_PATH];
+    DWORD n = GetShortPathNameA(longName.c_str(), shortBuf, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    ASSERT_LT(n, DWORD(MAX_PATH));
+    const std::string shortName(shortBuf, n);
+    ASSERT_NE(vcl::LowerCase(shortName), vcl::LowerCase(longName));
+    struct Case {
+        std::string Open, Spelling;
+    };
+    const Case cases[] = {
+        {longName, longName + "\\."},
+        {longName, dir + "\\B\\..\\A folder with a long name"},
+        {longName, longName + "\\..\\B\\..\\.\\A folder with a long name\\"},
+        {longName, shortName},
+        {longName, shortName + "\\"},
+        {longName, vcl::UpperCase(shortName)},
+        {longName, longName + "."},
+        {longName, longName + " . "},
+        {c, c + "."},
+        {c, c + ".\\"},
+        {c, dir + "/C"},
+        {dir, longName + "\\.."},
+        {dir, shortName + "\\..\\"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.Spelling);
+        TIconWindow* w = Open(k.Open);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(CountFolderWindows(), 1);
+        w->SetWindowState(vcl::wsMinimized);
+        Desk->OpenFolder(k.Spelling);
+        EXPECT_EQ(CountFolderWindows(), 1);
+        EXPECT_EQ(Desk->WindowOf(k.Spelling), w);
+        EXPECT_EQ(w->WindowState(), vcl::wsNormal);
+        EXPECT_EQ(Desk->WindowList.Count(), 1);
+        // And the other way round: the window opened by that spelling is
+        // the one of the plain path.
+        delete w;
+        PumpFor(10);
+        ASSERT_EQ(CountFolderWindows(), 0);
+        w = Open(k.Spelling);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(Desk->WindowOf(k.Open), w);
+        Desk->OpenFolder(k.Open);
+        EXPECT_EQ(CountFolderWindows(), 1);
+        delete w;
+        PumpFor(10);
+    }
+    EXPECT_TRUE(Messages.empty());
+}
+
 TEST_F(DesktopTest, CtrlAndTheSettingChooseBetweenReuseAndANewWindow) {
     std::string a = Folder("a"), b = Folder("b"), c = Folder("c");
     struct Case {
