@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/FileUtils.h"
+#include "common/Links.h"
 #include "common/Strings.h"
 
 using namespace quorvex;
@@ -118,14 +119,14 @@ int main(int argc, char** argv) {
         Ratio(label, large, largeA, largeB, 2, int64_t(largeMB) << 20);
         double maxGap = 0;
         auto last = Clock::now();
-        CopyCallback = [&] {
+        FileOpsLinks.CopyCallback = [&] {
             auto now = Clock::now();
             maxGap = std::max(maxGap, std::chrono::duration<double>(now - last).count());
             last = now;
         };
         last = Clock::now();
         CopyFileData(large[0], largeB[0]);
-        CopyCallback = nullptr;
+        FileOpsLinks.CopyCallback = nullptr;
         Remove(largeB);
         std::printf("%-34s longest wait for the progress hook %.1f ms\n", "", maxGap * 1000);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/SettingsStore.h"
+#include "framework/TestHooks.h"
 
 using namespace vcl;
 
@@ -15,12 +16,12 @@ bool MsgDialogSounds = false;
 bool DarkIconStretch = true;
 bool HQIconStretch = false;
 
-std::function<bool(const char* name, UINT flags)> PlaySoundProc = [](const char* name, UINT flags) {
-    return PlaySoundA(name, nullptr, flags) != FALSE;
-};
-std::function<void(UINT type)> MessageBeepProc = [](UINT type) { MessageBeep(type); };
-
 namespace {
+
+bool SystemPlaySound(const char* name, UINT flags) {
+    if (TestHooks.PlaySoundProc) return TestHooks.PlaySoundProc(name, flags);
+    return PlaySoundA(name, nullptr, flags) != FALSE;
+}
 
 HBRUSH DitherBrush = nullptr;
 TColor DitherColor = clWhite;
@@ -96,7 +97,7 @@ void RecessControl(TCanvas& canvas, TControl& control) {
 
 void PlaySoundFile(const std::string& name) {
     if (name.empty()) {
-        PlaySoundProc(nullptr, SND_ASYNC);
+        SystemPlaySound(nullptr, SND_ASYNC);
         return;
     }
     if (AnsiCompareText(name, "<none>") == 0) return;
@@ -105,7 +106,7 @@ void PlaySoundFile(const std::string& name) {
     if (name.size() >= MAX_PATH) return;
     // Asynchronous, and silent when the file is missing or no wave: the
     // shell never waits on a sound.
-    PlaySoundProc(name.c_str(), SND_ASYNC | SND_NODEFAULT);
+    SystemPlaySound(name.c_str(), SND_ASYNC | SND_NODEFAULT);
 }
 
 BOOL CALLBACK UpdateWindowProc(HWND wnd, LPARAM) {
@@ -197,7 +198,7 @@ int MessageTypeBeep(TMsgDlgType type) {
 
 int SoundMessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) {
     int beep = MessageTypeBeep(type);
-    if (MsgDialogSounds && beep >= 0) MessageBeepProc(UINT(beep));
+    if (MsgDialogSounds && beep >= 0) SoundBeep(UINT(beep));
     return MessageDlg(msg, type, buttons, helpCtx);
 }
 
@@ -485,5 +486,10 @@ std::string CurrentDriveFolder() {
 bool TryChangeFolder(const std::string& path) { return SetCurrentDirectoryA(path.c_str()) != FALSE; }
 bool TryMakeFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
 bool TryRemoveFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) != FALSE; }
+
+void SoundBeep(UINT type) {
+    if (TestHooks.MessageBeepProc) TestHooks.MessageBeepProc(type);
+    else MessageBeep(type);
+}
 
 } // namespace quorvex

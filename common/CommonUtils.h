@@ -45,9 +45,7 @@ void RecessControl(vcl::TCanvas& canvas, vcl::TControl& control);
 // stops what is playing, "<none>" is silent, anything else plays
 // asynchronously and is silent when the file cannot be played.
 void PlaySoundFile(const std::string& name);
-// What PlaySoundFile hands to the system (name null: stop); tests see the
-// calls here.
-extern std::function<bool(const char* name, UINT flags)> PlaySoundProc;
+// (A test sees what goes to the system through TestHooks.PlaySoundProc.)
 
 // The cursor.
 void SetWaitCursor();
@@ -78,8 +76,9 @@ void ErrorBoxRes(int ident);
 void ErrorBoxResFmt(int ident, const vcl::FormatArgs& args);
 // The beep of a message type (MessageBeep's argument), or -1 for none.
 int MessageTypeBeep(vcl::TMsgDlgType type);
-// What SoundMessageDlg beeps with; tests see the calls here.
-extern std::function<void(UINT type)> MessageBeepProc;
+// The beep of the message boxes (MessageBeep; a test sees the calls
+// through TestHooks.MessageBeepProc).
+void SoundBeep(UINT type);
 
 // Creates a form of class T owned by the application, shows it modally and
 // frees it, also when it raises; returns its modal result.

@@ -13,7 +13,9 @@
 
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
+#include "common/Links.h"
 #include "common/Strings.h"
+#include "framework/TestHooks.h"
 
 namespace quorvex {
 
@@ -22,14 +24,17 @@ std::string WinPath;
 
 size_t CopyBufferSize = 65536;
 int64_t BytesCopied = 0;
-std::function<void()> CopyCallback;
 
 namespace {
-BOOL SystemRead(HANDLE f, void* b, DWORD n, DWORD* done) { return ReadFile(f, b, n, done, nullptr); }
-BOOL SystemWrite(HANDLE f, void* b, DWORD n, DWORD* done) { return WriteFile(f, b, n, done, nullptr); }
+BOOL CopyRead(HANDLE f, void* b, DWORD n, DWORD* done) {
+    if (vcl::TestHooks.CopyReadProc) return vcl::TestHooks.CopyReadProc(f, b, n, done);
+    return ReadFile(f, b, n, done, nullptr);
+}
+BOOL CopyWrite(HANDLE f, void* b, DWORD n, DWORD* done) {
+    if (vcl::TestHooks.CopyWriteProc) return vcl::TestHooks.CopyWriteProc(f, b, n, done);
+    return WriteFile(f, b, n, done, nullptr);
+}
 } // namespace
-TCopyIOProc CopyReadProc = SystemRead;
-TCopyIOProc CopyWriteProc = SystemWrite;
 
 std::string ProgramFileName() {
     std::string s(MAX_PATH, '\0');
@@ -488,18 +493,18 @@ bool CopyFileWork(const std::string& source, const std::string& target, bool onl
         if (buffer.size() != chunk) buffer.assign(chunk, 0);
         for (;;) {
             DWORD got = 0;
-            if (!CopyReadProc(src.h, buffer.data(), DWORD(chunk), &got)) {
+            if (!CopyRead(src.h, buffer.data(), DWORD(chunk), &got)) {
                 DWORD e = GetLastError();
                 throw EFileReadError("Unable to read " + source + ": " + Reason(e), e);
             }
             if (got > 0) {
                 DWORD put = 0;
-                if (!CopyWriteProc(out.h, buffer.data(), got, &put)) RaiseWriteError(source, target, GetLastError());
+                if (!CopyWrite(out.h, buffer.data(), got, &put)) RaiseWriteError(source, target, GetLastError());
                 // A short write: the disk has no room for the rest.
                 if (put != got) RaiseDiskFull(source, target, ERROR_DISK_FULL);
                 BytesCopied += got;
             }
-            if (CopyCallback) CopyCallback();
+            FileOpsLinks.CopyCallback();
             if (got < chunk) break;
         }
         if (haveDate && !SetFileTime(out.h, nullptr, nullptr, &stamp)) RaiseWriteError(source, target, GetLastError());

@@ -104,14 +104,9 @@ HANDLE FileCreateChecked(const std::string& name);
 extern size_t CopyBufferSize;
 // Every chunk CopyFileData copies is added here.
 extern int64_t BytesCopied;
-// Called after each chunk when set; may raise (vcl::EAbort cancels the copy).
-extern std::function<void()> CopyCallback;
-
-// The read and the write of the copy engine (ReadFile and WriteFile);
-// tests put their own in to make a disk full or a read fail.
-using TCopyIOProc = BOOL (*)(HANDLE file, void* buffer, DWORD count, DWORD* done);
-extern TCopyIOProc CopyReadProc;
-extern TCopyIOProc CopyWriteProc;
+// After each chunk the engine calls FileOpsLinks.CopyCallback (Links.h);
+// its reads and writes go through TestHooks.CopyReadProc and CopyWriteProc
+// when a test puts its own in.
 
 // True when A and B name the same file: the same full path in any spelling
 // (case, short or long form, relative), or, when both exist, the same file
@@ -121,7 +116,7 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // Copies the contents, date and attributes of Source to Target. A new
 // Target is written in place and deleted again on any failure; an existing
 // one is replaced by a temporary file in its folder only when that file is
-// complete. So on any failure or a Cancel from CopyCallback an old Target
+// complete. So on any failure or a Cancel from FileOpsLinks.CopyCallback an old Target
 // stays as it was and no partial file is left, and Source is closed. A copy
 // onto Source itself raises ESameFile before anything is opened; a
 // read-only Target raises EWriteAccessDenied; a full disk raises

@@ -8,6 +8,7 @@
 #include "common/CommonUtils.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
+#include "common/Links.h"
 #include "framework/Forms.h"
 #include "common/RegDB.h"
 #include "common/SettingsGroups.h"
@@ -412,8 +413,8 @@ void InitResource() {
     SizeBox = new TResBitmap("SIZEBOX", "sizebox.bmp");
     ShortArrow = new TResBitmap("SHORTARROW", "arrow.bmp");
     AliasArrow = new TResBitmap("SHORTARROW", "arrow.bmp");
-    SettingsHooks.RecolorBitmaps = RecolorResBitmaps;
-    GroupHooks.RecolorBitmaps = ColorResBitmaps;
+    ResourceLinks.RecolorBitmaps = RecolorResBitmaps;
+    ResourceLinks.ColorBitmaps = ColorResBitmaps;
     vcl::AddExitProc(DoneResource);
 }
 

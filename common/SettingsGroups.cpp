@@ -8,6 +8,7 @@
 #include "common/EnvUtils.h"
 #include "framework/Forms.h"
 #include "common/Internet.h"
+#include "common/Links.h"
 #include "common/components/PicBtn.h"
 #include "common/SettingsStore.h"
 #include "common/Strings.h"
@@ -119,8 +120,6 @@ bool StartMenu3D = true, BoldSelect = true, ShellStartup = true, ShellDDE = fals
      LargeRootMenu = true, ColouredBar = true;
 int LargeItemHeight = 34;
 bool Win95Keyboard = false;
-
-TGroupHooks GroupHooks;
 
 namespace {
 
@@ -405,7 +404,7 @@ void LoadDeskSettings() {
     TStringList layouts;
     MainIni->ReadSectionValues("Layouts", layouts);
     ParseLayouts(layouts);
-    if (GroupHooks.RecolorBitmaps) GroupHooks.RecolorBitmaps();
+    ResourceLinks.ColorBitmaps();
 }
 
 void SaveDeskSettings() {
@@ -417,7 +416,6 @@ void LoadFileSystemSettings() {
     LoadKeys(FileSystemKeys());
     IconStrings = CutText(WrapWords(MainIni->ReadString(kFileSystem, "IconStrings", "exe")), 79);
     for (const THintKey& h : kHintKeys) *h.Var = MainIni->ReadBool("Preferences", h.Ident, *h.Var);
-    if (GroupHooks.InstallCopyProgress) GroupHooks.InstallCopyProgress();
 }
 
 void SaveFileSystemSettings() {
@@ -444,10 +442,10 @@ void LoadSettingsGroups() {
 
 void InitSettingsGroups() {
     RegisterPicBtn();
-    SettingsHooks.LoadGroups = LoadSettingsGroups;
+    SettingsLinks.LoadGroups = LoadSettingsGroups;
     // Every announcement brings the button look and the exception box's
     // beep up to date with the system group.
-    SettingsHooks.ApplyButtonStyle = [] {
+    SettingsLinks.ApplyButtonStyle = [] {
         SetButtonStyleMetrics();
         if (Application) Application->ExceptionBeep = MsgDialogSounds;
     };

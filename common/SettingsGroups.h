@@ -145,19 +145,8 @@ void LoadSettingsGroups();
 // that does not parse is skipped).
 void ParseLayouts(const vcl::TStrings& lines);
 
-// Work of units that are not part of the program yet; each stays empty
-// until its unit sets it.
-struct TGroupHooks {
-    // The desktop loader's recolouring of the arrow and size-box pictures
-    // with the element colours just read (no reload first).
-    std::function<void()> RecolorBitmaps;
-    // The copy engine's progress report of the file operations, installed
-    // by the file-system loader.
-    std::function<void()> InstallCopyProgress;
-};
-extern TGroupHooks GroupHooks;
-
-// Wires the loaders and the button look into the settings store.
+// Wires the loaders and the button look into the settings store
+// (SettingsLinks, common/Links.h).
 void InitSettingsGroups();
 
 } // namespace quorvex

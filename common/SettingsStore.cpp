@@ -2,6 +2,7 @@
 
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
+#include "common/Links.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
 #include "framework/SysUtils.h"
@@ -43,8 +44,6 @@ const TColor ElementColorDefaults[ElementColorCount] = {
     clBtnFace, clWindow, clHighlight, clBlack, clBlack, clNavy, clSilver, clSilver, clSilver, clHighlight, clSilver};
 TColor ElementColors[ElementColorCount] = {
     clBtnFace, clWindow, clHighlight, clBlack, clBlack, clNavy, clSilver, clSilver, clSilver, clHighlight, clSilver};
-
-TSettingsHooks SettingsHooks;
 
 namespace {
 
@@ -156,7 +155,7 @@ void LoadSettings() {
     RepaintBeforeHourglass = ini.ReadInteger("Display", "RepaintBeforeHourglass", 2);
     CanEditSettings = ini.ReadBool("Quorvex", "CanEditSettings", true);
 
-    if (SettingsHooks.LoadGroups) SettingsHooks.LoadGroups();
+    SettingsLinks.LoadGroups();
 
     if (FirstRun) {
         TIniFile control("control.ini");
@@ -166,11 +165,10 @@ void LoadSettings() {
 
 void AnnounceSettingsChanged(TSettingsChanges changes) {
     if (changes & Changes(sgReload)) LoadSettings();
-    if (SettingsHooks.ApplyButtonStyle) SettingsHooks.ApplyButtonStyle();
-    if ((changes & (Changes(sgTaskbar) | Changes(sgColors) | Changes(sgReload))) && SettingsHooks.ConfigureTaskbar)
-        SettingsHooks.ConfigureTaskbar();
-    if ((changes & Changes(sgColors)) && SettingsHooks.RecolorBitmaps) SettingsHooks.RecolorBitmaps();
-    if ((changes & Changes(sgStartMenu)) && SettingsHooks.ConfigureStartMenu) SettingsHooks.ConfigureStartMenu();
+    SettingsLinks.ApplyButtonStyle();
+    if (changes & (Changes(sgTaskbar) | Changes(sgColors) | Changes(sgReload))) TaskbarLinks.ConfigureTaskbar();
+    if (changes & Changes(sgColors)) ResourceLinks.RecolorBitmaps();
+    if (changes & Changes(sgStartMenu)) StartMenuLinks.ConfigureStartMenu();
     if (!Screen) return;
     for (int i = 0; i < Screen->FormCount(); ++i)
         PostMessageA(Screen->Forms(i)->Handle(), WM_SETTINGSCHANGED, changes, 0);

@@ -59,16 +59,9 @@ constexpr TSettingsChanges AllSettingsChanges = 0x3FF;
 // Posted to every form: wParam the changes, lParam 0.
 constexpr UINT WM_SETTINGSCHANGED = WM_USER + 100;
 
-// The work that other units do when settings are loaded or change. Each is
-// empty until the unit that owns it is part of the program.
-struct TSettingsHooks {
-    std::function<void()> LoadGroups;          // the six group loaders, in their order
-    std::function<void()> ApplyButtonStyle;    // the picture-button look
-    std::function<void()> ConfigureTaskbar;
-    std::function<void()> RecolorBitmaps;      // reload and recolour the arrow and size-box pictures
-    std::function<void()> ConfigureStartMenu;
-};
-extern TSettingsHooks SettingsHooks;
+// The work that other units do when settings are loaded or change goes
+// through their links (common/Links.h): SettingsLinks, ResourceLinks,
+// TaskbarLinks, StartMenuLinks.
 
 void InitSettingsStore();
 void ReadWindowsSettings();

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "framework/TestHooks.h"
+
 namespace vcl {
 
 bool MsgDlgGlyphs = true;
 int MsgDlgButtonHeight = 27;
-std::function<void(TMessageForm& dialog)> OnMessageDialogShow;
 
 namespace {
 
@@ -99,7 +100,7 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& msg, TMsgDlgTyp
 
     OnShow = [this](TObject*) {
         if (FDefault && FDefault->HandleAllocated()) ::SetFocus(FDefault->Handle());
-        if (OnMessageDialogShow) OnMessageDialogShow(*this);
+        if (TestHooks.OnMessageDialogShow) TestHooks.OnMessageDialogShow(*this);
     };
 }
 

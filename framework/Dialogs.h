@@ -56,7 +56,4 @@ TMessageForm* CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsg
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
 void ShowMessage(const std::string& msg);
 
-// Called with every message dialog once it is shown (tests answer it here).
-extern std::function<void(TMessageForm& dialog)> OnMessageDialogShow;
-
 } // namespace vcl

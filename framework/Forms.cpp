@@ -8,6 +8,7 @@
 #include "framework/Dialogs.h"
 #include "framework/FormIcons.h"
 #include "framework/StdCtrls.h"
+#include "framework/TestHooks.h"
 
 namespace vcl {
 
@@ -694,8 +695,9 @@ void TApplication::ShowException(const Exception& e) {
 
 namespace vcl {
 
-std::function<bool()> EndSessionProc = [] { return ExitWindowsEx(EWX_LOGOFF, 0) != 0; };
-
-bool EndWindowsSession() { return EndSessionProc ? EndSessionProc() : false; }
+bool EndWindowsSession() {
+    if (TestHooks.EndSessionProc) return TestHooks.EndSessionProc();
+    return ExitWindowsEx(EWX_LOGOFF, 0) != 0;
+}
 
 } // namespace vcl

@@ -236,9 +236,8 @@ template <class T> T* CreateForm(TComponent* owner) {
 
 namespace vcl {
 
-// Ends the Windows session (ExitWindowsEx with EWX_LOGOFF). Tests replace
-// EndSessionProc to see the request without ending their own session.
-extern std::function<bool()> EndSessionProc;
+// Ends the Windows session (ExitWindowsEx with EWX_LOGOFF; a test sees the
+// request through TestHooks.EndSessionProc without ending its own session).
 bool EndWindowsSession();
 
 } // namespace vcl

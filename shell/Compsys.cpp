@@ -13,7 +13,7 @@
 #include "common/components/DropClnt.h"
 #include "shell/FileOps.h"
 #include "common/FileUtils.h"
-#include "shell/FolderLinks.h"
+#include "shell/Links.h"
 #include "common/Hooks.h"
 #include "shell/IconWin.h"
 #include "framework/Menus.h"
@@ -25,12 +25,12 @@
 #include "shell/Startup.h"
 #include "common/Strings.h"
 #include "shell/Strtprop.h"
+#include "framework/TestHooks.h"
 
 using namespace vcl;
 
 namespace quorvex {
 
-TComputerLinks ComputerLinks;
 TComputer* ComputerForm = nullptr;
 POINT DesktopMenuPoint{0, 0};
 DWORD LaunchedInstance = 0;
@@ -99,8 +99,6 @@ void SyncWatchedFolders() {
 }
 
 } // namespace
-
-std::function<void(const std::string& text)> ShowDdeMessage = ShowWarningAside;
 
 // ---- Folder names from outside
 
@@ -175,7 +173,8 @@ void SetDdeServiceName(bool check) {
     }
     if (toldFor == name) return;
     toldFor = name;
-    if (ShowDdeMessage) ShowDdeMessage(problem);
+    if (vcl::TestHooks.ShowDdeMessage) vcl::TestHooks.ShowDdeMessage(problem);
+    else ShowWarningAside(problem);
 }
 
 // ---- Modal dialogs
@@ -273,7 +272,7 @@ void TComputer::FormCreate(TObject*) {
     SetDdeServiceName(false);
     PostMessageA(Handle(), CM_CHECKDDENAME, 0, 0);
     AppActivate(this);
-    if (ComputerLinks.Refresh) ComputerLinks.Refresh();
+    ComputerLinks.Refresh();
     MinTrackWidth = 128;
     MinTrackHeight = 128;
     if (MainIni) {
@@ -300,9 +299,9 @@ ULONGLONG LastSessionSave = 0;
 
 void SaveDesktopForSession() {
     ULONGLONG now = GetTickCount64();
-    if (!DesktopLink || (LastSessionSave && now - LastSessionSave < 2000)) return;
+    if (LastSessionSave && now - LastSessionSave < 2000) return;
     LastSessionSave = now;
-    DesktopLink->SaveDesktop();
+    DesktopLinks.SaveDesktop();
 }
 } // namespace
 
@@ -315,8 +314,7 @@ void TComputer::FormCloseQuery(TObject*, bool& canClose) {
 void TComputer::FormClose(TObject*, TCloseAction& action) {
     if (WindowState() == wsMinimized) {
         action = caNone;
-        if (StartupSteps.ShowShutDownDialog) StartupSteps.ShowShutDownDialog();
-        else throw ENotAvailable("The Shut Down dialog is not available yet.");
+        ShutDownLinks.ShowShutDownDialog();
         return;
     }
     action = caMinimize;
@@ -409,17 +407,14 @@ void TComputer::ShellCommand(WPARAM code, LPARAM lp) {
         OpenFolderCommand(lp);
         break;
     case SHM_TASKMANAGER:
-        if (!ComputerLinks.ShowTaskManager) throw ENotAvailable("The task manager is not available yet.");
-        ComputerLinks.ShowTaskManager();
+        TaskManagerLinks.ShowTaskManager();
         break;
     case SHM_STARTMENUPROPS:
-        if (!ComputerLinks.StartMenuProperties)
-            throw ENotAvailable("The start menu properties are not available yet.");
-        ComputerLinks.StartMenuProperties();
+        StartMenuEditorLinks.StartMenuProperties();
         break;
     case SHM_MINIMIZEALL:
-        if (DesktopLink) DesktopLink->MinimizeFolderWindows();
-        if (ComputerLinks.MinimizeAllWindows) ComputerLinks.MinimizeAllWindows();
+        DesktopLinks.MinimizeFolderWindows();
+        TaskbarLinks.MinimizeAllWindows();
         break;
     case SHM_RELOADSETTINGS:
         AnnounceSettingsChanged(AllSettingsChanges);
@@ -431,8 +426,7 @@ void TComputer::ShellCommand(WPARAM code, LPARAM lp) {
 
 void TComputer::OpenFolderCommand(LPARAM lp) {
     if (LONG(lp) <= 0) {
-        if (!ComputerLinks.ShowExplorer) throw ENotAvailable("The explorer is not available yet.");
-        ComputerLinks.ShowExplorer("");
+        ExplorerLinks.ShowExplorer("");
         return;
     }
     // The low word is a global atom that the sender made for this command;
@@ -451,14 +445,12 @@ void TComputer::OpenFolderCommand(LPARAM lp) {
             folder = ResolveFolderName(rest, CurrentFolder());
             if (folder.empty() || !IsExistingFolder(folder)) return;
         }
-        if (!ComputerLinks.ShowExplorer) throw ENotAvailable("The explorer is not available yet.");
-        ComputerLinks.ShowExplorer(folder);
+        ExplorerLinks.ShowExplorer(folder);
         return;
     }
     std::string folder = ResolveFolderName(name, CurrentFolder());
     if (folder.empty() || !IsExistingFolder(folder)) return;
-    if (!DesktopLink) throw ENotAvailable("Folder windows are not available.");
-    DesktopLink->OpenFolder(folder);
+    DesktopLinks.OpenFolder(folder);
 }
 
 // ---- Hot keys
@@ -504,9 +496,7 @@ void TComputer::HotKeyActivate(WPARAM index) {
     std::string name = KeyboardList->Get(int(index));
     RunWhenIdle([name] {
         try {
-            if (!ComputerLinks.ActivateByName)
-                throw ENotAvailable("Hot key \"" + name + "\": activating by name is not available yet.");
-            ComputerLinks.ActivateByName(name);
+            MacroLinks.ActivateByName(name);
         } catch (...) {
             Application->HandleException(Application);
         }
@@ -523,9 +513,9 @@ void TComputer::UncoverDesktop() {
         HWND h = f->IconWindow() ? f->IconWindow() : f->Handle();
         SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     };
-    if (ComputerLinks.IsDesktopShortcut && Screen)
+    if (Screen)
         for (int i = Screen->FormCount() - 1; i >= 0; --i)
-            if (ComputerLinks.IsDesktopShortcut(Screen->Forms(i))) showNA(Screen->Forms(i));
+            if (ShortcutLinks.IsDesktopShortcut(Screen->Forms(i))) showNA(Screen->Forms(i));
     showNA(DesktopForms.Bin);
     showNA(this);
 }
@@ -542,19 +532,17 @@ void TComputer::NoteFileChange(WPARAM code, LPARAM lp) {
 // ---- Timer
 
 void TComputer::TimerTimer(TObject*) {
-    if (ComputerLinks.ClockTick) ComputerLinks.ClockTick();
+    TaskbarLinks.ClockTick();
     PollDosScript();
     SyncWatchedFolders();
     if (FileMonitorOn)
-        RunWhenIdle([] {
-            if (DesktopLink) DesktopLink->RefreshChangedFolders();
-            else RefreshChangedFolders();
-        });
+        RunWhenIdle([] { RefreshChangedFolders(); });
 }
 
 void TComputer::PollDosScript() {
-    if (!EnableDosScripts || DosScriptFilename.empty() || !ComputerLinks.RunScriptFile) return;
-    if (ComputerLinks.ScriptRunning && ComputerLinks.ScriptRunning()) return;
+    // Without the script unit nobody would take the file: the poll is left out.
+    if (!EnableDosScripts || DosScriptFilename.empty() || !MacroLinks.RunScriptFile.Filled()) return;
+    if (MacroLinks.ScriptRunning()) return;
     DWORD a = GetFileAttributesA(DosScriptFilename.c_str());
     if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return;
     if (ModalDialogActive()) {
@@ -567,7 +555,7 @@ void TComputer::PollDosScript() {
     if (h == INVALID_HANDLE_VALUE) return;
     CloseHandle(h);
     std::string file = DosScriptFilename;
-    RunWhenIdle([file] { ComputerLinks.RunScriptFile(file, true); });
+    RunWhenIdle([file] { MacroLinks.RunScriptFile(file, true); });
 }
 
 void TComputer::DragTimerTimer(TObject*) { RefreshCursor(); }
@@ -600,7 +588,7 @@ bool TComputer::ProgmanExecuteMacro(TObject*, TStrings& msg) {
 void TComputer::Configure() {
     SetCaption(ComputerCaption);
     SetColor(ElementColors[0]);
-    if (ComputerLinks.ConfigureGrid) ComputerLinks.ConfigureGrid();
+    ComputerLinks.ConfigureGrid();
 
     HWND self = Handle();
     if (UncoverMenu) SETDESKTOPHOOK(self);
@@ -641,7 +629,7 @@ void TComputer::Configure() {
 
 void TComputer::SettingsChanged(TSettingsChanges changes) {
     if (changes & (Changes(sgSystem) | Changes(sgFileSystem) | Changes(sgDesktop) | Changes(sgColors))) Configure();
-    if ((changes & (Changes(sgReload) | Changes(sgDrives))) && ComputerLinks.Refresh) ComputerLinks.Refresh();
+    if (changes & (Changes(sgReload) | Changes(sgDrives))) ComputerLinks.Refresh();
     SetDdeServiceName();
 }
 
@@ -651,7 +639,7 @@ void TComputer::WndProc(TMessage& m) {
     switch (m.Msg) {
     case WM_HOOKDESKTOPMENU:
         DesktopMenuPoint = POINT{GET_X_LPARAM(m.LParam), GET_Y_LPARAM(m.LParam)};
-        if (ComputerLinks.PopupDesktopMenu) ComputerLinks.PopupDesktopMenu(DesktopMenuPoint);
+        ComputerLinks.PopupDesktopMenu(DesktopMenuPoint);
         m.Result = 0;
         return;
     case WM_HOOKDESKTOPBOTH:
@@ -670,7 +658,7 @@ void TComputer::WndProc(TMessage& m) {
         m.Result = 0;
         return;
     case WM_SHOWSTARTMENU:
-        if (ComputerLinks.PopupStartMenu) ComputerLinks.PopupStartMenu();
+        StartMenuLinks.PopupStartMenu();
         m.Result = 0;
         return;
     case CM_CHECKDDENAME:
@@ -682,10 +670,10 @@ void TComputer::WndProc(TMessage& m) {
         m.Result = 0;
         return;
     case WM_COMMAND:
-        if (HIWORD(m.WParam) == 0 && ComputerLinks.StartMenuCommand) ComputerLinks.StartMenuCommand(LOWORD(m.WParam));
+        if (HIWORD(m.WParam) == 0) StartMenuLinks.StartMenuCommand(LOWORD(m.WParam));
         break;
     case WM_SYSCOMMAND:
-        if ((m.WParam & 0xFFF0) == SC_RESTORE && DrivesChanged() && ComputerLinks.Refresh) ComputerLinks.Refresh();
+        if ((m.WParam & 0xFFF0) == SC_RESTORE && DrivesChanged()) ComputerLinks.Refresh();
         break;
     case WM_SYSCOLORCHANGE:
         AnnounceSettingsChanged(Changes(sgDesktop) | Changes(sgColors));

@@ -24,36 +24,9 @@ constexpr UINT WM_SHOWSTARTMENU = WM_USER + 210;    // 1234
 // The DDE topic of the Program Manager conversation.
 constexpr const char* ProgmanTopic = "Progman";
 
-// Work of units that come later, called by the Computer window where they
-// belong. Each stays empty until its unit sets it; the window then says
-// plainly that the feature is missing, or leaves the step out where there is
-// nothing to tell (the clock, the script poll).
-struct TComputerLinks {
-    // The explorer at FOLDER (empty: the last or the default folder).
-    std::function<void(const std::string& folder)> ShowExplorer;
-    std::function<void()> ShowTaskManager;
-    // The Start Menu entry of the window's Properties menu.
-    std::function<void()> StartMenuProperties;
-    // Every program window minimised (the taskbar's).
-    std::function<void()> MinimizeAllWindows;
-    std::function<void()> PopupStartMenu;
-    std::function<void()> ClockTick;
-    // A hot-key target by its name (the macros unit).
-    std::function<void(const std::string& name)> ActivateByName;
-    // Script files: whether one runs now, and running one (deleted after when asked).
-    std::function<bool()> ScriptRunning;
-    std::function<void(const std::string& file, bool deleteAfter)> RunScriptFile;
-    // The window's contents: the Refresh command (drives and programs read
-    // again), the grid following the settings, the desktop menu at a point.
-    std::function<void()> Refresh;
-    std::function<void()> ConfigureGrid;
-    std::function<void(POINT screen)> PopupDesktopMenu;
-    // A menu command of the start menu: true when an item of it took it.
-    std::function<bool(UINT command)> StartMenuCommand;
-    // Whether a form is a desktop shortcut.
-    std::function<bool(vcl::TForm* form)> IsDesktopShortcut;
-};
-extern TComputerLinks ComputerLinks;
+// The work of units that come later (its contents, the explorer, the task
+// manager, the macros and scripts, the taskbar, the start menu and its
+// editor) goes through their links, shell/Links.h and common/Links.h.
 
 class TComputer : public TQuoForm {
 public:
@@ -128,12 +101,10 @@ std::string ResolveFolderName(const std::string& name, const std::string& curren
 // The DDE service name by the rule: "PROGMAN" when the shell is the Windows
 // shell and serves Program Manager's conversation, else "QUORVEX".
 std::string ProgmanServiceName();
-// Serves that name now; tells the user (once per name) when it cannot be
-// had or, with CHECK, when another program takes the conversations of
-// "PROGMAN".
+// Serves that name now; tells the user (once per name, ShowWarningAside or
+// TestHooks.ShowDdeMessage) when it cannot be had or, with CHECK, when
+// another program takes the conversations of "PROGMAN".
 void SetDdeServiceName(bool check = true);
-// How such a message reaches the user; replaceable for programs without one.
-extern std::function<void(const std::string& text)> ShowDdeMessage;
 
 // A modal dialog of the shell is showing (the application window is disabled).
 bool ModalDialogActive();

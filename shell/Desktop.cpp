@@ -14,18 +14,13 @@
 #include "common/SettingsGroups.h"
 #include "common/SettingsStore.h"
 #include "resources/StringIds.h"
+#include "framework/TestHooks.h"
 
 using namespace vcl;
 
 namespace quorvex {
 
 TDesktop* DesktopManager = nullptr;
-std::function<vcl::TForm*(vcl::TComponent* owner)> CreateShortcutForm;
-std::function<void(const std::string& path)> ShowExplorerProc;
-std::function<int()> TaskbarHeightProc;
-std::function<void()> TrimBinProc;
-std::function<void(int step)> DesktopSaveStepHook;
-std::function<bool()> CtrlKeyDownProc = [] { return GetAsyncKeyState(VK_CONTROL) < 0; };
 
 namespace {
 
@@ -269,8 +264,8 @@ std::vector<int> CascadeOffsets(int count, int w, int h, int screenWidth, int sc
 RECT DesktopWorkArea() {
     RECT wa{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &wa, 0);
-    if (StayVisible && TaskbarHeightProc) {
-        int th = TaskbarHeightProc();
+    if (StayVisible) {
+        int th = TaskbarLinks.TaskbarHeightProc();
         if (th > 0) {
             if (TopTaskbar) wa.top = std::max<LONG>(wa.top, th);
             else wa.bottom = std::min<LONG>(wa.bottom, GetSystemMetrics(SM_CYSCREEN) - th);
@@ -281,24 +276,25 @@ RECT DesktopWorkArea() {
 
 // ---- TDesktop
 
-namespace {
-std::function<void(bool enable)> SavedEnableFormsProc;
-} // namespace
-
 TDesktop::TDesktop(TComponent* owner) : TComponent(owner) {
     CascadeStep = GetSystemMetrics(SM_CXSIZE) + GetSystemMetrics(SM_CXFRAME);
-    DesktopLink = this;
     DesktopManager = this;
-    RefreshChangedFoldersHook = [](TChangedFolders&) {
-        if (DesktopManager) DesktopManager->RefreshChangedFolders();
-    };
-    RefreshFolderHook = [](const std::string& folder) {
-        if (DesktopManager) DesktopManager->RefreshFolder(folder);
-    };
-    SavedEnableFormsProc = EnableFormsProc;
-    EnableFormsProc = [](bool enable) {
-        if (DesktopManager) DesktopManager->EnableForms(enable);
-    };
+    TDesktopLinks& l = DesktopLinks;
+    l.SetCursor = [this](int cursor) { SetCursor(cursor); };
+    l.ReleaseCursor = [this] { ReleaseCursor(); };
+    l.OpenFolder = [this](const std::string& path) { OpenFolder(path); };
+    l.OpenOrRefreshFolder = [this](const std::string& path) { OpenOrRefreshFolder(path); };
+    l.CloseFolderWindows = [this](const std::string& path) { CloseFolderWindows(path); };
+    l.RenameFolderPaths = [this](const std::string& o, const std::string& n) { RenameFolderPaths(o, n); };
+    l.UpdateFileEntry = [this](const std::string& path) { UpdateFileEntry(path); };
+    l.AddWindow = [this](TIconWindow* w) { AddWindow(w); };
+    l.RemoveWindow = [this](TIconWindow* w) { RemoveWindow(w); };
+    l.WindowOf = [this](const std::string& path) { return WindowOf(path); };
+    l.RefreshFolder = [this](const std::string& path) { RefreshFolder(path); };
+    l.RefreshChangedFolders = [this] { RefreshChangedFolders(); };
+    l.MinimizeFolderWindows = [this] { MinimizeFolderWindows(); };
+    l.SaveDesktop = [this] { Save(); };
+    l.EnableFormsProc = [this](bool enable) { EnableForms(enable); };
 }
 
 TDesktop::~TDesktop() {
@@ -311,11 +307,10 @@ TDesktop::~TDesktop() {
         delete w;
         if (WindowList.Count() > 0 && WindowList.Get(0) == key && WindowList.Objects(0) == w) WindowList.Delete(0);
     }
-    if (DesktopLink == this) DesktopLink = nullptr;
-    if (DesktopManager == this) DesktopManager = nullptr;
-    RefreshChangedFoldersHook = nullptr;
-    RefreshFolderHook = nullptr;
-    EnableFormsProc = SavedEnableFormsProc;
+    if (DesktopManager == this) {
+        DesktopManager = nullptr;
+        DesktopLinks = TDesktopLinks();
+    }
     ArrangeIconicWindows(GetDesktopWindow());
 }
 
@@ -516,7 +511,9 @@ void TDesktop::OpenFolder(const std::string& path) {
         w->ShowNormal();
         return;
     }
-    if (CtrlKeyDownProc() != BrowseSame) {
+    const bool ctrl =
+        TestHooks.CtrlKeyDownProc ? TestHooks.CtrlKeyDownProc() : GetAsyncKeyState(VK_CONTROL) < 0;
+    if (ctrl != BrowseSame) {
         for (TIconWindow* w : FolderWindows()) {
             if (w->IsExplorerOwned()) continue;
             // The window keeps its folder when the new one is not there.
@@ -664,7 +661,7 @@ void TDesktop::CascadeFolderWindows() {
 void TDesktop::WriteDesktop(TProfile& ini, int& step) {
     auto done = [&step] {
         ++step;
-        if (DesktopSaveStepHook) DesktopSaveStepHook(step);
+        if (TestHooks.DesktopSaveStepHook) TestHooks.DesktopSaveStepHook(step);
     };
     if (DesktopForms.Computer) {
         DesktopForms.Computer->SavePosition(ini, "Computer");
@@ -712,7 +709,7 @@ void TDesktop::WriteDesktop(TProfile& ini, int& step) {
 
     // Shortcuts, only when the shortcut unit exists: what it cannot read
     // is left as stored.
-    if (!CreateShortcutForm) return;
+    if (!ShortcutLinks.CreateShortcutForm.Filled()) return;
     std::vector<TForm*> shorts = ShortcutForms();
     for (size_t i = 0; i < shorts.size(); ++i) {
         std::string section = ShortcutSection(int(i));
@@ -739,7 +736,7 @@ void TDesktop::WriteDesktop(TProfile& ini, int& step) {
 
 void TDesktop::Save() {
     TCursorPush cursor(*this, crHourGlass);
-    if (TrimBinProc) TrimBinProc();
+    BinLinks.TrimBinProc();
     if (!MainIni) return;
     // The desktop is written into a copy of the settings file, which then
     // replaces the file in one move: a failure or a crash at any point
@@ -768,18 +765,19 @@ void TDesktop::Save() {
     // What the system holds of the old file is dropped.
     MainIni->UpdateFile();
     ++step;
-    if (DesktopSaveStepHook) DesktopSaveStepHook(step);
+    if (TestHooks.DesktopSaveStepHook) TestHooks.DesktopSaveStepHook(step);
 }
 
 void TDesktop::Load() {
     if (!MainIni) return;
     TCursorPush cursor(*this, crHourGlass);
     TFirstError err;
-    if (CreateShortcutForm) {
+    // Shortcuts, only when the shortcut unit exists (see WriteDesktop).
+    if (ShortcutLinks.CreateShortcutForm.Filled()) {
         const int n = ReadBoundedCount(*MainIni, kDesktopSection, kNumShorts);
         for (int i = 0; i < n; ++i)
             err.Run([&] {
-                TForm* f = CreateShortcutForm(Application);
+                TForm* f = ShortcutLinks.CreateShortcutForm(Application);
                 auto* s = dynamic_cast<TDesktopShortcut*>(f);
                 if (!s) {
                     delete f;
@@ -808,7 +806,7 @@ void TDesktop::Load() {
         if (explorer) {
             // The explorer is not part of the program yet: its entry is
             // kept for the next save.
-            if (ShowExplorerProc) err.Run([&] { ShowExplorerProc(key); });
+            if (ExplorerLinks.ShowExplorer.Filled()) err.Run([&] { ExplorerLinks.ShowExplorer(key); });
             else FPendingExplorer.insert(FPendingExplorer.begin(), "*" + key);
             continue;
         }

@@ -12,7 +12,7 @@
 #include "framework/Classes.h"
 #include "common/components/ExtForm.h"
 #include "common/FileUtils.h"
-#include "shell/FolderLinks.h"
+#include "shell/Links.h"
 #include "framework/Forms.h"
 #include "common/IniProfile.h"
 #include "common/Strings.h"
@@ -29,29 +29,10 @@ public:
     // Reads the shortcut from SECTION and shows it at its place.
     virtual void LoadFromIni(const TProfile& ini, const std::string& section) = 0;
 };
-// Makes a desktop shortcut form owned by OWNER (a TExtForm that is a
-// TDesktopShortcut). Empty until the shortcut unit exists; while it is
-// empty the desktop neither reads nor writes the shortcut sections.
-extern std::function<vcl::TForm*(vcl::TComponent* owner)> CreateShortcutForm;
-
-// Opens the explorer on a folder. Empty until the explorer exists; the
-// desktop then keeps the explorer entries it read for its next save.
-extern std::function<void(const std::string& path)> ShowExplorerProc;
-
-// The height of the taskbar while it stays visible, 0 when it hides or
-// does not exist. Empty until the taskbar exists.
-extern std::function<int()> TaskbarHeightProc;
-
-// Trims the bin before the desktop is saved (it writes its own sections).
-// Empty until the bin exists.
-extern std::function<void()> TrimBinProc;
-
-// Called by Save after each step that wrote to the settings (tests stop a
-// process there); empty in the program.
-extern std::function<void(int step)> DesktopSaveStepHook;
-
-// Whether Ctrl is held (GetAsyncKeyState); tests put their own in.
-extern std::function<bool()> CtrlKeyDownProc;
+// The shortcut forms come from ShortcutLinks.CreateShortcutForm, the
+// explorer from ExplorerLinks, the taskbar's height from TaskbarLinks and
+// the bin's trimming from BinLinks (Links.h). Tests see the steps of Save
+// and steer the Ctrl key through TestHooks.
 
 // ---- Geometry of the arrangements, apart from the windows. WORK is the
 // part of the screen that icons and windows may use.
@@ -80,7 +61,7 @@ std::vector<int> CascadeOffsets(int count, int w, int h, int screenWidth, int sc
 // keep.
 RECT DesktopWorkArea();
 
-class TDesktop : public vcl::TComponent, public TDesktopLink {
+class TDesktop : public vcl::TComponent {
 public:
     explicit TDesktop(vcl::TComponent* owner);
     ~TDesktop() override;
@@ -93,21 +74,21 @@ public:
     TUniqueStrings WindowList;
     int CascadeStep = 0;
 
-    // TDesktopLink
-    void SetCursor(int cursor) override;
-    void ReleaseCursor() override;
-    void OpenFolder(const std::string& path) override;
-    void OpenOrRefreshFolder(const std::string& path) override;
-    void CloseFolderWindows(const std::string& path) override;
-    void RenameFolderPaths(const std::string& oldPath, const std::string& newPath) override;
-    void UpdateFileEntry(const std::string& name) override;
-    void AddWindow(TIconWindow* window) override;
-    void RemoveWindow(TIconWindow* window) override;
-    TIconWindow* WindowOf(const std::string& path) override;
-    void RefreshFolder(const std::string& path) override;
-    void RefreshChangedFolders() override;
-    void MinimizeFolderWindows() override;
-    void SaveDesktop() override { Save(); }
+    // What the desktop serves through DesktopLinks (shell/Links.h) while
+    // it is the desktop manager.
+    void SetCursor(int cursor);
+    void ReleaseCursor();
+    void OpenFolder(const std::string& path);
+    void OpenOrRefreshFolder(const std::string& path);
+    void CloseFolderWindows(const std::string& path);
+    void RenameFolderPaths(const std::string& oldPath, const std::string& newPath);
+    void UpdateFileEntry(const std::string& name);
+    void AddWindow(TIconWindow* window);
+    void RemoveWindow(TIconWindow* window);
+    TIconWindow* WindowOf(const std::string& path);
+    void RefreshFolder(const std::string& path);
+    void RefreshChangedFolders();
+    void MinimizeFolderWindows();
 
     void CloseSubfolderWindows(const std::string& path);
     void CloseParentWindows(const std::string& path);

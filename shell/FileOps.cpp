@@ -20,8 +20,6 @@ namespace quorvex {
 TYesToAll YesToAll;
 int64_t FolderTransferBytes = 0;
 TChangedFolders ChangedFolders;
-std::function<void(TChangedFolders& folders)> RefreshChangedFoldersHook;
-std::function<void(const std::string& folder)> RefreshFolderHook;
 bool FileMonitorOn = false;
 
 void ResetYesToAll() { YesToAll = TYesToAll{}; }
@@ -42,11 +40,12 @@ void TChangedFolders::Add(const std::string& folder) {
 bool TChangedFolders::Contains(const std::string& folder) const { return FKeys.count(FolderKey(folder)) != 0; }
 
 void RefreshChangedFolders() {
-    // The hook empties the list once it has refreshed; it may keep it for
-    // later (while an operation runs).
-    if (RefreshChangedFoldersHook) RefreshChangedFoldersHook(ChangedFolders);
-    else ChangedFolders.Clear();
+    // The desktop empties the list once it has refreshed; it may keep it
+    // for later (while an operation runs).
+    DesktopLinks.RefreshChangedFolders();
 }
+
+void ForgetChangedFolders() { ChangedFolders.Clear(); }
 
 // ---- One operation at a time
 
@@ -103,10 +102,10 @@ void ShowFiles(const std::string& source, const std::string& target) {
 // is up.
 struct TArrowCursor {
     TArrowCursor() {
-        if (DesktopLink) DesktopLink->SetCursor(vcl::crDefault);
+        DesktopLinks.SetCursor(vcl::crDefault);
     }
     ~TArrowCursor() {
-        if (DesktopLink) DesktopLink->ReleaseCursor();
+        DesktopLinks.ReleaseCursor();
     }
 };
 
@@ -517,7 +516,7 @@ int AskCreateFolder(const std::string& path) {
     int r = SoundMessageDlgResFmt(SAskCreateFolder, {path}, vcl::mtConfirmation, vcl::mbYesNoCancel, 0);
     if (r == vcl::mrYes) {
         ForceFolder(path);
-        if (RefreshFolderHook) RefreshFolderHook(ExtractFolder(RemoveSlash(path)));
+        DesktopLinks.RefreshFolder(ExtractFolder(RemoveSlash(path)));
     }
     return r;
 }
@@ -529,46 +528,28 @@ void CopyProgressCallback() {
 // ---- The folder model's link
 
 namespace {
-class TShellFileOps : public TFileOperations {
-public:
-    bool DeleteFileConfirm(const std::string& name, uint32_t attr) override {
+// One user action at a time: a file operation of the folder model holds
+// the guard while it runs.
+template <class R, class... A> std::function<R(A...)> Guarded(R (*op)(A...)) {
+    return [op](A... args) -> R {
         TFileOpGuard busy;
-        return quorvex::DeleteFileConfirm(name, attr);
-    }
-    bool CopyFileTo(const std::string& source, const std::string& target) override {
-        TFileOpGuard busy;
-        return quorvex::CopyFileTo(source, target);
-    }
-    bool MoveFileTo(const std::string& source, const std::string& target, uint32_t attr) override {
-        TFileOpGuard busy;
-        return quorvex::MoveFileTo(source, target, attr);
-    }
-    bool DeleteFolderTree(const std::string& path) override {
-        TFileOpGuard busy;
-        return quorvex::DeleteFolderTree(path);
-    }
-    bool CopyFolderTo(const std::string& source, const std::string& target) override {
-        TFileOpGuard busy;
-        return quorvex::CopyFolderTo(source, target);
-    }
-    bool MoveFolderTo(const std::string& source, const std::string& target) override {
-        TFileOpGuard busy;
-        return quorvex::MoveFolderTo(source, target);
-    }
-    void CreateFolderOrFail(const std::string& path) override { quorvex::CreateFolderOrFail(path); }
-    void ReleaseCurrentDir(const std::string& path) override { quorvex::ReleaseCurrentDir(path); }
-};
-TShellFileOps ShellFileOps;
+        return op(args...);
+    };
+}
 } // namespace
 
 void InitFileOps() {
-    FileOperations = &ShellFileOps;
-    CopyCallback = CopyProgressCallback;
+    FileOpsLinks.CopyCallback = CopyProgressCallback;
+    FileOpsLinks.DeleteFileConfirm = Guarded(&quorvex::DeleteFileConfirm);
+    FileOpsLinks.CopyFileTo = Guarded(&quorvex::CopyFileTo);
+    FileOpsLinks.MoveFileTo = Guarded(&quorvex::MoveFileTo);
+    FileOpsLinks.DeleteFolderTree = Guarded(&quorvex::DeleteFolderTree);
+    FileOpsLinks.CopyFolderTo = Guarded(&quorvex::CopyFolderTo);
+    FileOpsLinks.MoveFolderTo = Guarded(&quorvex::MoveFolderTo);
+    FileOpsLinks.CreateFolderOrFail = quorvex::CreateFolderOrFail;
+    FileOpsLinks.ReleaseCurrentDir = quorvex::ReleaseCurrentDir;
 }
 
-void DoneFileOps() {
-    if (FileOperations == &ShellFileOps) FileOperations = nullptr;
-    CopyCallback = nullptr;
-}
+void DoneFileOps() { FileOpsLinks = TFileOpsLinks(); }
 
 } // namespace quorvex

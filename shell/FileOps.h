@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/Classes.h"
-#include "shell/FolderLinks.h"
+#include "shell/Links.h"
 
 namespace quorvex {
 
@@ -28,8 +28,8 @@ void SetYesToAll();
 extern int64_t FolderTransferBytes;
 
 // The folders whose windows must be refreshed after the action. The
-// desktop manager owns the refresh: it puts its routines into the two
-// hooks; until then RefreshChangedFolders only empties the list.
+// desktop manager owns the refresh (DesktopLinks.RefreshChangedFolders);
+// until it exists RefreshChangedFolders only empties the list.
 class TChangedFolders {
 public:
     // Adds a folder once (by its FolderKey: any spelling of one folder).
@@ -47,15 +47,10 @@ private:
     std::set<std::string> FKeys;
 };
 extern TChangedFolders ChangedFolders;
-// Refreshes the windows of every changed folder; empty until the desktop
-// manager exists.
-extern std::function<void(TChangedFolders& folders)> RefreshChangedFoldersHook;
-// Refreshes the window of one folder; empty until the desktop manager exists.
-extern std::function<void(const std::string& folder)> RefreshFolderHook;
 // Whether the file-change monitor runs (its unit sets this).
 extern bool FileMonitorOn;
-// Hands the list to RefreshChangedFoldersHook, which empties it when the
-// windows are refreshed; without the hook the list is emptied.
+// Hands the list to DesktopLinks.RefreshChangedFolders, which empties it
+// when the windows are refreshed; without a desktop the list is emptied.
 void RefreshChangedFolders();
 
 // ---- One operation at a time. While a user action runs, work that would
@@ -93,8 +88,8 @@ void DropFileListInto(vcl::TStrings& names, const std::string& folder);
 int AskCreateFolder(const std::string& path);
 void CopyProgressCallback();
 
-// Installs the routines as the folder model's file operations and the copy
-// engine's progress hook.
+// Fills FileOpsLinks: the routines as the folder model's file operations
+// and the copy engine's progress report.
 void InitFileOps();
 void DoneFileOps();
 

@@ -29,14 +29,15 @@ bool HasWord(const std::string& list, const std::string& word) {
     return (" " + list + " ").find(" " + word + " ") != std::string::npos;
 }
 
-// Cursor of the desktop manager for the length of a scan.
+// Cursor of the desktop manager for the length of a scan; without a
+// desktop the plain wait cursor.
 struct ScanCursor {
     ScanCursor() {
-        if (DesktopLink) DesktopLink->SetCursor(-11 /* crHourGlass */);
+        if (DesktopLinks.SetCursor.Filled()) DesktopLinks.SetCursor(-11 /* crHourGlass */);
         else SetWaitCursor();
     }
     ~ScanCursor() {
-        if (DesktopLink) DesktopLink->ReleaseCursor();
+        DesktopLinks.ReleaseCursor();
     }
 };
 
@@ -197,9 +198,9 @@ void TDirItem::SetDescriptionText(const std::string& text) {
 }
 
 bool TDirItem::EditDescription() {
-    if (!InputQueryProc) throw ENotAvailable("The input query is not available.");
     std::string text = GetDescription().substr(0, 255);
-    if (!InputQueryProc(vcl::LoadStr(SChangeDescription), vcl::FmtLoadStr(SDescribe, {Name}), text)) return false;
+    if (!DialogLinks.InputQueryProc(vcl::LoadStr(SChangeDescription), vcl::FmtLoadStr(SDescribe, {Name}), text))
+        return false;
     SetDescriptionText(text.substr(0, 255));
     return true;
 }
@@ -437,8 +438,7 @@ void TDirItem::Rename(const std::string& newName) {
 // ---------------------------------------------------------------- TFileItem
 
 void TFileItem::Open() {
-    if (!LaunchFileProc) throw ENotAvailable("Launching files is not available.");
-    LaunchFileProc(FullName(), "", Dir->PathNoSlash(), SW_SHOWNORMAL);
+    LauncherLinks.LaunchFileProc(FullName(), "", Dir->PathNoSlash(), SW_SHOWNORMAL);
 }
 
 void TFileItem::DrawMiniIcon(vcl::TCanvas& canvas, const RECT& rect) {
@@ -466,12 +466,12 @@ void TFileItem::DrawMiniIcon(vcl::TCanvas& canvas, const RECT& rect) {
 }
 
 void TFileItem::Delete() {
-    if (!FileOps().DeleteFileConfirm(FullName(), Attr)) return;
+    if (!FileOpsLinks.DeleteFileConfirm(FullName(), Attr)) return;
     TDirItem::Delete();
 }
 
 void TFileItem::CopyToDir(TDirectory& dir) {
-    if (!FileOps().CopyFileTo(FullName(), dir.Fullname + Name)) return;
+    if (!FileOpsLinks.CopyFileTo(FullName(), dir.Fullname + Name)) return;
     TDirItem::CopyToDir(dir);
     int i;
     if (dir.FindName(Name, i)) dir.Item(i)->State = dsGone;
@@ -481,12 +481,12 @@ void TFileItem::CopyToDir(TDirectory& dir) {
 }
 
 void TFileItem::CopyToPath(const std::string& path) {
-    if (!FileOps().CopyFileTo(FullName(), path + Name)) return;
+    if (!FileOpsLinks.CopyFileTo(FullName(), path + Name)) return;
     TDirItem::CopyToPath(path);
 }
 
 void TFileItem::MoveToDir(TDirectory& dir) {
-    if (!FileOps().MoveFileTo(FullName(), dir.Fullname + Name, Attr)) return;
+    if (!FileOpsLinks.MoveFileTo(FullName(), dir.Fullname + Name, Attr)) return;
     TDirItem::MoveToDir(dir);
     int i;
     if (dir.FindName(Name, i) && dir.Item(i) != this) dir.Item(i)->State = dsGone;
@@ -499,12 +499,12 @@ void TFileItem::MoveToDir(TDirectory& dir) {
 }
 
 void TFileItem::MoveToPath(const std::string& path) {
-    if (!FileOps().MoveFileTo(FullName(), path + Name, Attr)) return;
+    if (!FileOpsLinks.MoveFileTo(FullName(), path + Name, Attr)) return;
     TDirItem::MoveToPath(path);
 }
 
 void TFileItem::MoveAs(const std::string& newPath) {
-    if (!FileOps().MoveFileTo(FullName(), newPath, Attr)) return;
+    if (!FileOpsLinks.MoveFileTo(FullName(), newPath, Attr)) return;
     TDirItem::MoveAs(newPath);
 }
 
@@ -517,7 +517,7 @@ void TFileItem::Duplicate(const std::string& newName) {
     if (!IsValidLongName(newName)) throw EFileOpError(vcl::FmtLoadStr(SInvalidFilename, {newName}));
     std::string target = Dir->Fullname + newName;
     CheckPathLength(target);
-    if (!FileOps().CopyFileTo(FullName(), target)) return;
+    if (!FileOpsLinks.CopyFileTo(FullName(), target)) return;
     std::string lower = LowerName(newName);
     if (UseDescriptions) {
         std::string d = WholeDescription(*this);
@@ -596,8 +596,7 @@ TStartInfoFields TFile::GetStartInfo() const {
 TFolder::TFolder(const TSearchRec& rec, TDirectory* dir) : TDirItem(rec, dir) { Icon = FolderIcon; }
 
 void TFolder::Open() {
-    if (!DesktopLink) throw ENotAvailable("Folder windows are not available.");
-    DesktopLink->OpenOrRefreshFolder(FullName());
+    DesktopLinks.OpenOrRefreshFolder(FullName());
 }
 
 void TFolder::AssignRef(TRefTarget& ref) {
@@ -609,9 +608,9 @@ void TFolder::AssignRef(TRefTarget& ref) {
 
 void TFolder::Rename(const std::string& newName) {
     std::string old = FullName();
-    if (FileOperations) FileOperations->ReleaseCurrentDir(old);
+    FileOpsLinks.ReleaseCurrentDir(old);
     TDirItem::Rename(newName);
-    if (DesktopLink && old != FullName()) DesktopLink->RenameFolderPaths(old, FullName());
+    if (old != FullName()) DesktopLinks.RenameFolderPaths(old, FullName());
 }
 
 void TFolder::DrawMiniIcon(vcl::TCanvas& canvas, const RECT& rect) {
@@ -630,9 +629,8 @@ void TFolder::CheckTarget(const std::string& p) const {
 
 void TFolder::Delete() {
     std::string full = FullName();
-    TFileOperations& ops = FileOps();
-    if (DesktopLink) DesktopLink->CloseFolderWindows(full);
-    ops.DeleteFolderTree(full);
+    DesktopLinks.CloseFolderWindows(full);
+    FileOpsLinks.DeleteFolderTree(full);
     if (!FolderExists(full)) TDirItem::Delete();
 }
 
@@ -650,22 +648,21 @@ void AddFolderEntry(TDirectory& dir, const std::string& name) {
 
 void TFolder::CopyToDir(TDirectory& dir) {
     CheckTarget(dir.Fullname);
-    if (!FileOps().CopyFolderTo(FullName(), dir.Fullname + Name)) return;
+    if (!FileOpsLinks.CopyFolderTo(FullName(), dir.Fullname + Name)) return;
     TDirItem::CopyToDir(dir);
     AddFolderEntry(dir, Name);
 }
 
 void TFolder::CopyToPath(const std::string& path) {
     CheckTarget(path);
-    if (!FileOps().CopyFolderTo(FullName(), path + Name)) return;
+    if (!FileOpsLinks.CopyFolderTo(FullName(), path + Name)) return;
     TDirItem::CopyToPath(path);
 }
 
 void TFolder::MoveToDir(TDirectory& dir) {
     CheckTarget(dir.Fullname);
-    TFileOperations& ops = FileOps();
-    if (DesktopLink) DesktopLink->CloseFolderWindows(FullName());
-    if (!ops.MoveFolderTo(FullName(), dir.Fullname + Name)) return;
+    DesktopLinks.CloseFolderWindows(FullName());
+    if (!FileOpsLinks.MoveFolderTo(FullName(), dir.Fullname + Name)) return;
     TDirItem::MoveToDir(dir);
     AddFolderEntry(dir, Name);
     State = dsGone;
@@ -673,16 +670,14 @@ void TFolder::MoveToDir(TDirectory& dir) {
 
 void TFolder::MoveToPath(const std::string& path) {
     CheckTarget(path);
-    TFileOperations& ops = FileOps();
-    if (DesktopLink) DesktopLink->CloseFolderWindows(FullName());
-    if (!ops.MoveFolderTo(FullName(), path + Name)) return;
+    DesktopLinks.CloseFolderWindows(FullName());
+    if (!FileOpsLinks.MoveFolderTo(FullName(), path + Name)) return;
     TDirItem::MoveToPath(path);
 }
 
 void TFolder::MoveAs(const std::string& newPath) {
-    TFileOperations& ops = FileOps();
-    if (DesktopLink) DesktopLink->CloseFolderWindows(FullName());
-    if (!ops.MoveFolderTo(FullName(), newPath)) return;
+    DesktopLinks.CloseFolderWindows(FullName());
+    if (!FileOpsLinks.MoveFolderTo(FullName(), newPath)) return;
     TDirItem::MoveAs(newPath);
 }
 
@@ -903,7 +898,7 @@ void TDirectory::CreateFolder(const std::string& name) {
     CheckPathLength(path);
     if (FileExistsChecked(path)) throw EFileOpError(vcl::FmtLoadStr(SFileExists, {path}));
     if (PathExistsChecked(path)) throw EFileOpError(vcl::FmtLoadStr(SFolderExists, {path}));
-    FileOps().CreateFolderOrFail(path);
+    FileOpsLinks.CreateFolderOrFail(path);
     AddFolderEntry(*this, name);
     Update();
 }

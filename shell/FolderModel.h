@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/FolderLinks.h"
+#include "shell/Links.h"
 #include "shell/FourDOS.h"
 #include "framework/Graphics.h"
 #include "shell/IconItems.h"

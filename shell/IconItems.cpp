@@ -15,18 +15,6 @@
 
 namespace quorvex {
 
-TFileOperations* FileOperations = nullptr;
-TDesktopLink* DesktopLink = nullptr;
-TDesktopForms DesktopForms;
-TLaunchFileProc LaunchFileProc = nullptr;
-TShortcutMaker ShortcutMaker = nullptr;
-TAliasWriter AliasWriter = nullptr;
-TInputQueryProc InputQueryProc = nullptr;
-
-TFileOperations& FileOps() {
-    if (!FileOperations) throw ENotAvailable("File operations are not available.");
-    return *FileOperations;
-}
 
 namespace {
 const char* const kDriveFormats[7] = {"Unknown (%s:)", "No drive (%s:)", "Floppy (%s:)", "Fixed (%s:)",
@@ -97,8 +85,7 @@ void TComputerIcon::Draw(vcl::TCanvas& canvas, const RECT& rect, int state) {
 }
 
 vcl::TObject* TComputerIcon::CreateShortcut(TIconic& item) {
-    if (!ShortcutMaker) throw ENotAvailable("Desktop shortcuts are not available.");
-    return ShortcutMaker(item);
+    return ShortcutLinks.ShortcutMaker(item);
 }
 
 void TComputerIcon::CreateAlias(TIconic& item, const std::string& path) {
@@ -106,17 +93,15 @@ void TComputerIcon::CreateAlias(TIconic& item, const std::string& path) {
     std::string name = path;
     bool writable = name.size() >= 2 && name[1] == ':' && (GetDriveFlags(char(tolower((unsigned char)name[0]))) & 0x80);
     if (ConfirmNewAlias || !writable) {
-        if (!InputQueryProc) throw ENotAvailable("The input query is not available.");
-        if (!InputQueryProc(vcl::LoadStr(SCreateAlias), vcl::LoadStr(SEnterAliasName), name) || name.empty()) return;
+        if (!DialogLinks.InputQueryProc(vcl::LoadStr(SCreateAlias), vcl::LoadStr(SEnterAliasName), name) || name.empty()) return;
         CheckPathLength(name);
     }
     if (FileExistsChecked(name) &&
         SoundMessageDlgRes(SReplaceAlias, vcl::mtInformation, vcl::MsgButton(vcl::mbYes) | vcl::MsgButton(vcl::mbNo), 0) !=
             vcl::mrYes)
         return;
-    if (!AliasWriter) throw ENotAvailable("Alias files are not available.");
-    AliasWriter(name, item);
-    if (DesktopLink) DesktopLink->UpdateFileEntry(name);
+    AliasLinks.AliasWriter(name, item);
+    DesktopLinks.UpdateFileEntry(name);
 }
 
 TDrive::TDrive(char letter) {
@@ -127,8 +112,7 @@ TDrive::TDrive(char letter) {
 }
 
 void TDrive::Open() {
-    if (!DesktopLink) throw ENotAvailable("Folder windows are not available.");
-    DesktopLink->OpenFolder(Root());
+    DesktopLinks.OpenFolder(Root());
 }
 
 void TDrive::AssignRef(TRefTarget& ref) {

@@ -6,13 +6,26 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/FolderLinks.h"
+#include "shell/Links.h"
 #include "framework/Graphics.h"
 
 namespace quorvex {
 
 // Drawing state bits of a grid cell.
 constexpr int isSelected = 1, isFocused = 2;
+
+// What an item writes into a reference (a desktop shortcut or an alias):
+// the kind (0 drive, 1 folder, 2 file), the target and the caption, inside
+// one update so that the reference computes its icon once.
+class TRefTarget {
+public:
+    virtual ~TRefTarget() = default;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual void SetKind(int kind) = 0;
+    virtual void SetTarget(const std::string& target) = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
+};
 
 class TIconic : public vcl::TObject {
 public:
@@ -29,7 +42,7 @@ public:
     void Draw(vcl::TCanvas& canvas, const RECT& rect, int state) override;
 
     // A desktop shortcut of any item, made by the shortcut unit through
-    // ShortcutMaker; ENotAvailable while there is none.
+    // ShortcutLinks.ShortcutMaker; ENotAvailable while there is none.
     static vcl::TObject* CreateShortcut(TIconic& item);
     // An alias file of any item at Path (see CreateAlias below).
     static void CreateAlias(TIconic& item, const std::string& path);
@@ -61,15 +74,5 @@ std::string GetDriveCaption(char letter, uint8_t driveType);
 // centred below it.
 void DrawIconItem(vcl::TCanvas& canvas, const RECT& rect, int state, const std::string& caption, TIconic* item);
 
-// Seams for the units that make shortcut forms and write alias files.
-using TShortcutMaker = vcl::TObject* (*)(TIconic& item);
-extern TShortcutMaker ShortcutMaker;
-using TAliasWriter = void (*)(const std::string& fileName, TIconic& item);
-extern TAliasWriter AliasWriter;
-// The input query of CreateAlias (caption, prompt, text in and out); true
-// for OK. Null: the platform's input query is not built yet, and the name
-// is taken as given.
-using TInputQueryProc = bool (*)(const std::string& caption, const std::string& prompt, std::string& value);
-extern TInputQueryProc InputQueryProc;
 
 } // namespace quorvex

@@ -23,7 +23,6 @@ using namespace vcl;
 namespace quorvex {
 
 TForm* ExplorerForm = nullptr;
-TTaskbarLink* TaskbarLink = nullptr;
 int GridWidthExtra = 0, GridHeightExtra = 0;
 std::string SampleDateText, SampleTimeText;
 int SelLabelLeft = 148;
@@ -251,14 +250,16 @@ TIconWindow* TIconWindow::CreateForFolder(TComponent* owner, const std::string& 
 }
 
 void TIconWindow::Register() {
-    if (DesktopLink && !FRegistered) {
-        DesktopLink->AddWindow(this);
+    // A window made while there is no desktop stays unregistered until a
+    // later Register finds one.
+    if (DesktopLinks.AddWindow.Filled() && !FRegistered) {
+        DesktopLinks.AddWindow(this);
         FRegistered = true;
     }
 }
 
 void TIconWindow::Unregister() {
-    if (DesktopLink && FRegistered) DesktopLink->RemoveWindow(this);
+    if (FRegistered) DesktopLinks.RemoveWindow(this);
     FRegistered = false;
 }
 
@@ -692,11 +693,11 @@ void TIconWindow::FormResize(TObject*) {
 
 void TIconWindow::FormShow(TObject*) {
     PlaySoundOf("WindowOpen");
-    if (IconWindowTask && TaskbarLink) TaskbarLink->AddButton(this);
+    if (IconWindowTask) TaskbarLinks.AddButton(this);
 }
 
 void TIconWindow::FormHide(TObject*) {
-    if (IconWindowTask && TaskbarLink) TaskbarLink->RemoveButton(this);
+    if (IconWindowTask) TaskbarLinks.RemoveButton(this);
 }
 
 void TIconWindow::FormActivate(TObject*) { SetEnvironment(); }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/ExtCtrls.h"
-#include "shell/FolderLinks.h"
+#include "shell/Links.h"
 #include "shell/FolderModel.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"

@@ -4,21 +4,25 @@
 
 #include "common/CommonUtils.h"
 #include "common/FileUtils.h"
-#include "shell/FolderLinks.h"
+#include "shell/Links.h"
 #include "common/Resource.h"
 #include "common/SettingsStore.h"
 #include "common/Strings.h"
+#include "framework/TestHooks.h"
 #include "resources/StringIds.h"
 
 namespace quorvex {
 
 TProgressBox* ProgressBox = nullptr;
 TReplaceBox* ReplaceBox = nullptr;
-std::function<void(vcl::TForm& box)> OnFileOpBoxShow;
 
 namespace {
 
 std::vector<HWND> DisabledForms;
+
+DWORD ProgressTick() { return vcl::TestHooks.ProgressTickProc ? vcl::TestHooks.ProgressTickProc() : GetTickCount(); }
+
+} // namespace
 
 void DefaultEnableForms(bool enable) {
     if (!enable) {
@@ -38,6 +42,8 @@ void DefaultEnableForms(bool enable) {
         DisabledForms.clear();
     }
 }
+
+namespace {
 
 vcl::TLabel* AddLabel(vcl::TForm* owner, const std::string& caption, int l, int t, int w, int h) {
     auto* lab = new vcl::TLabel(owner);
@@ -61,8 +67,7 @@ vcl::TBitBtn* AddButton(vcl::TForm* owner, vcl::TBitBtnKind kind, const std::str
 
 void QuestionSound() {
     if (!MsgDialogSounds) return;
-    if (MessageBeepProc) MessageBeepProc(MB_ICONQUESTION);
-    else MessageBeep(MB_ICONQUESTION);
+    SoundBeep(MB_ICONQUESTION);
 }
 
 const char* const kDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -70,8 +75,6 @@ const char* const kMonths[12] = {"January", "February", "March",     "April",   
                                  "July",    "August",   "September", "October", "November", "December"};
 
 } // namespace
-
-std::function<void(bool enable)> EnableFormsProc = DefaultEnableForms;
 
 // ---- TProgressBox
 
@@ -138,12 +141,12 @@ void TProgressBox::Start(int mode, int64_t max) {
 void TProgressBox::FormShow(vcl::TObject*) {
     Gauge->SetForeColor(ElementColors[5]);
     Gauge->SetBackColor(ElementColors[6]);
-    if (EnableFormsProc) EnableFormsProc(false);
+    DesktopLinks.EnableFormsProc(false);
 }
 
 void TProgressBox::FormHide(vcl::TObject*) {
     FCancelled = false;
-    if (EnableFormsProc) EnableFormsProc(true);
+    DesktopLinks.EnableFormsProc(true);
     if (ReplaceBox) FreeAndNil(ReplaceBox);
 }
 
@@ -151,7 +154,7 @@ void TProgressBox::ShowFiles(const std::string& source, const std::string& targe
     if (FMode > pmDeleting) return;
     // Shown at once, but not more often than the eye can follow: a tree of
     // small files would otherwise spend its time measuring and painting.
-    DWORD now = TickProc();
+    DWORD now = ProgressTick();
     if (FFilesShown && DWORD(now - FLastPaint) < 50) return;
     FFilesShown = true;
     FLastPaint = now;
@@ -186,11 +189,11 @@ void TProgressBox::CheckAbort() {
             CopiedLabel->SetVisible(true);
             BytesLabel->SetVisible(true);
             BytesLabel->SetCaption(FormatSizeExact(BytesCopied));
-            FLastTick = TickProc();
+            FLastTick = ProgressTick();
         }
     }
     if (FBytesShown) {
-        DWORD now = TickProc();
+        DWORD now = ProgressTick();
         if (DWORD(now - FLastTick) > 500) {
             BytesLabel->SetCaption(FormatSizeExact(BytesCopied));
             FLastTick = now;
@@ -200,7 +203,7 @@ void TProgressBox::CheckAbort() {
     // it costs more than copying a small file's chunk): the first check
     // after Start looks, later ones once ProgressLookInterval has passed, so
     // a click on Cancel is acted on within that time.
-    DWORD now = TickProc();
+    DWORD now = ProgressTick();
     if (FLookDue || DWORD(now - FLastLook) >= ProgressLookInterval) {
         FLookDue = false;
         FLastLook = now;
@@ -251,7 +254,7 @@ TAskDropBox::TAskDropBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     SetClientSize(320, 101);
     OnShow = [this](vcl::TObject*) {
         QuestionSound();
-        if (OnFileOpBoxShow) OnFileOpBoxShow(*this);
+        if (vcl::TestHooks.OnFileOpBoxShow) vcl::TestHooks.OnFileOpBoxShow(*this);
     };
 }
 
@@ -283,7 +286,7 @@ TReplaceBox::TReplaceBox(vcl::TComponent* owner) : vcl::TForm(owner) {
     SetClientSize(392, 173);
     OnShow = [this](vcl::TObject*) {
         QuestionSound();
-        if (OnFileOpBoxShow) OnFileOpBoxShow(*this);
+        if (vcl::TestHooks.OnFileOpBoxShow) vcl::TestHooks.OnFileOpBoxShow(*this);
     };
 }
 
@@ -318,13 +321,13 @@ int TReplaceBox::Query(const std::string& source, const std::string& target) {
     Target2->SetCaption(InfoOf(target));
     Source1->SetCaption(source);
     Source2->SetCaption(InfoOf(source));
-    if (DesktopLink) DesktopLink->SetCursor(vcl::crDefault);
+    DesktopLinks.SetCursor(vcl::crDefault);
     try {
         int r = ShowModal();
-        if (DesktopLink) DesktopLink->ReleaseCursor();
+        DesktopLinks.ReleaseCursor();
         return r;
     } catch (...) {
-        if (DesktopLink) DesktopLink->ReleaseCursor();
+        DesktopLinks.ReleaseCursor();
         throw;
     }
 }

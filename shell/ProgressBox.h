@@ -50,8 +50,8 @@ public:
     void CheckAbort();
     void Finish();
 
-    // The tick source of the byte-count refresh (tests put their own in).
-    std::function<DWORD()> TickProc = [] { return GetTickCount(); };
+    // (The byte-count refresh ticks with GetTickCount, or with
+    // TestHooks.ProgressTickProc in a test.)
 
 protected:
     void Paint(vcl::TCanvas& canvas) override;
@@ -82,14 +82,11 @@ extern TProgressBox* ProgressBox;
 // start-up).
 void CreateProgressBox();
 
-// Disables (false) or enables (true) every form but the progress box while
-// an operation runs. The desktop manager puts its own in; until then every
-// visible form of the screen is disabled and enabled again here.
-extern std::function<void(bool enable)> EnableFormsProc;
-
-// Called with the drop box and the replace box once they are shown (tests
-// answer them here through their buttons).
-extern std::function<void(vcl::TForm& box)> OnFileOpBoxShow;
+// While an operation runs every form but the progress box is disabled
+// through DesktopLinks.EnableFormsProc: the desktop manager's, or until it
+// exists DefaultEnableForms (Links.h) over the visible forms of the screen.
+// The drop box and the replace box, once shown, go to
+// TestHooks.OnFileOpBoxShow when a test answers them.
 
 class TAskDropBox : public vcl::TForm {
 public:

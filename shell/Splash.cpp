@@ -1,5 +1,6 @@
 #include "shell/Splash.h"
 
+#include "shell/Links.h"
 #include "shell/Startup.h"
 #include "resources/StringIds.h"
 #include "resources/version.h"
@@ -62,7 +63,7 @@ void TSplashForm::FormCloseQuery(TObject*, bool& canClose) {
 void TSplashForm::FormKeyDown(TObject*, WORD& key, TShiftState shift) {
     if (key == VK_F4 && (shift & ssAlt)) {
         key = 0;
-        if (StartupSteps.ShowShutDownDialog) StartupSteps.ShowShutDownDialog();
+        ShutDownLinks.ShowShutDownDialog();
     }
 }
 

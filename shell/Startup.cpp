@@ -28,12 +28,12 @@
 #include "shell/Splash.h"
 #include "framework/StdCtrls.h"
 #include "shell/Strtprop.h"
+#include "shell/Links.h"
 
 using namespace vcl;
 
 namespace quorvex {
 
-TStartupSteps StartupSteps;
 unsigned SavedErrorMode = 0;
 
 namespace {
@@ -84,9 +84,11 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 void Launch(const std::string& file, const std::string& params, int show) {
-    if (!StartupSteps.LaunchFile) return;
+    // Before the launcher exists the programs named at start-up are left
+    // alone rather than reported one by one.
+    if (!LauncherLinks.LaunchFileProc.Filled()) return;
     try {
-        StartupSteps.LaunchFile(file, params, "", show);
+        LauncherLinks.LaunchFileProc(file, params, "", show);
     } catch (...) {
         // A program that cannot be started has been reported; the next goes on.
         Application->HandleException(Application);
@@ -137,8 +139,8 @@ void RunCommandLine(const std::vector<std::string>& args) {
     // while there is no desktop.
     if (IsFolder(args[0])) {
         try {
-            if (DesktopLink) {
-                DesktopLink->OpenFolder(args[0]);
+            if (DesktopLinks.OpenFolder.Filled()) {
+                DesktopLinks.OpenFolder(args[0]);
             } else {
                 TIconWindow* w = TIconWindow::CreateForFolder(Application, args[0], DefaultFilter);
                 w->Show();
@@ -165,7 +167,7 @@ int QuorvexMain() {
         return 0;
     }
 
-    if (StartupSteps.SelectUser) StartupSteps.SelectUser();
+    LogonLinks.SelectUser();
     OpenMainIni();
     SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     Screen->SetCursor(crHourGlass);
@@ -181,10 +183,11 @@ int QuorvexMain() {
 
     CreateDesktopManager();   // the hourglass stays pushed until the desktop is loaded
     SaveDesktopWhenSessionEnds();
-    if (StartupSteps.CreateStartMenu) StartupSteps.CreateStartMenu();
+    StartMenuLinks.CreateStartMenu();
     CreateComputerForm();
-    if (StartupSteps.CreateForms) StartupSteps.CreateForms();
-    CreateProgressBox();   // after the bin, before the taskbar
+    BinLinks.CreateBinForm();
+    CreateProgressBox();
+    TaskbarLinks.CreateTaskbarForm();
     LoadColumnWidths();
     try {
         DesktopManager->Load();
@@ -192,20 +195,17 @@ int QuorvexMain() {
         // What could not be restored has been said; start-up goes on.
         Application->HandleException(Application);
     }
-    if (StartupSteps.LoadStartMenu) StartupSteps.LoadStartMenu();
+    StartMenuLinks.LoadStartMenu();
     SetErrorMode(SavedErrorMode);
     ParkSplash();
     DesktopManager->ReleaseCursor();
 
     if (IsShell) RunLoadAndRunEntries();
-    if ((IsShell || !ShellStartup) && GetAsyncKeyState(VK_SHIFT) >= 0 && StartupSteps.RunStartupGroup)
-        StartupSteps.RunStartupGroup();
+    if ((IsShell || !ShellStartup) && GetAsyncKeyState(VK_SHIFT) >= 0) StartMenuLinks.RunStartupGroup();
     RunCommandLine(ProgramArguments());
-    if (FirstRun && StartupSteps.ShowAboutBox) StartupSteps.ShowAboutBox();
-    if (ShowDailyTips && StartupSteps.ShowTipDialog &&
-        DateToStr() != MainIni->ReadString("Quorvex", "DateLastRun", ""))
-        StartupSteps.ShowTipDialog();
-    if (RestoreSys && StartupSteps.ShowComputerNormal) StartupSteps.ShowComputerNormal();
+    if (FirstRun) AboutLinks.ShowAboutBox();
+    if (ShowDailyTips && DateToStr() != MainIni->ReadString("Quorvex", "DateLastRun", "")) AboutLinks.ShowTipDialog();
+    if (RestoreSys) ComputerLinks.ShowComputerNormal();
 
     Application->Run();
 

@@ -6,23 +6,9 @@
 
 namespace quorvex {
 
-// Start-up steps carried out by units that are not part of the program yet.
-// The body calls each one at its place when it is set and skips it when it
-// is empty; the README lists which are still empty.
-struct TStartupSteps {
-    std::function<void()> SelectUser;           // logon, may switch IniFolder
-    std::function<void()> CreateStartMenu;      // StartMenu
-    std::function<void()> CreateForms;          // after the Computer window: bin, progress box, taskbar
-    std::function<void()> LoadStartMenu;
-    std::function<void()> RunStartupGroup;
-    std::function<void()> ShowAboutBox;
-    std::function<void()> ShowTipDialog;
-    std::function<void()> ShowComputerNormal;
-    std::function<void()> ShowShutDownDialog;
-    // Starts what the user names: file, parameters, folder, show command.
-    std::function<void(const std::string&, const std::string&, const std::string&, int)> LaunchFile;
-};
-extern TStartupSteps StartupSteps;
+// The steps of start-up that later units carry out go through their links
+// (shell/Links.h, common/Links.h): LogonLinks, StartMenuLinks, BinLinks,
+// TaskbarLinks, LauncherLinks, AboutLinks, ComputerLinks.
 
 // The error mode Windows reported when start-up set its own.
 extern unsigned SavedErrorMode;

@@ -1,13 +1,13 @@
 #include "shell/Strtprop.h"
 
 #include "framework/SysUtils.h"
+#include "shell/Links.h"
 
 using namespace vcl;
 
 namespace quorvex {
 
 TStringList* ProgmanMacros = nullptr;
-TStartMenuEditorLink StartMenuEditorLink;
 
 namespace {
 
@@ -80,18 +80,19 @@ bool QueueProgmanMacros(const TStrings& lines) {
     return true;
 }
 
-bool StartPropDlgExists() { return StartMenuEditorLink.Exists && StartMenuEditorLink.Exists(); }
+bool StartPropDlgExists() { return StartMenuEditorLinks.Exists(); }
 
 bool CreateStartPropDlg() {
     if (StartPropDlgExists()) return true;
-    if (!StartMenuEditorLink.Create) return false;
-    StartMenuEditorLink.Create();
+    // Without the editor unit the macros stay queued.
+    if (!StartMenuEditorLinks.Create.Filled()) return false;
+    StartMenuEditorLinks.Create();
     return StartPropDlgExists();
 }
 
 bool ApplyProgmanMacros() {
-    if (!StartPropDlgExists() || !StartMenuEditorLink.RunProgmanMacros) return false;
-    StartMenuEditorLink.RunProgmanMacros();
+    if (!StartPropDlgExists()) return false;
+    StartMenuEditorLinks.RunProgmanMacros();
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The queue of Program Manager macros that the shell's DDE server receives,
 // and its hand-over to the start-menu editor, which applies them to its tree.
-// The editor (a later unit) fills StartMenuEditorLink; until it does, the
-// macros stay queued as they were received and nothing applies them.
+// The editor (a later unit) fills StartMenuEditorLinks (Links.h); until it
+// does, the macros stay queued as they were received and nothing applies
+// them.
 #pragma once
 #include <functional>
 #include <string>
@@ -25,17 +26,6 @@ bool IsWellFormedMacroLine(const std::string& text);
 // with nothing appended, when a line is malformed or too long, or the queue
 // would grow beyond its bound.
 bool QueueProgmanMacros(const vcl::TStrings& lines);
-
-// What the start-menu editor provides. Exists: whether the editor
-// (StartPropDlg) exists now. Create: makes it hidden, owned by the
-// application. RunProgmanMacros: applies the queue to its tree and empties
-// it.
-struct TStartMenuEditorLink {
-    std::function<bool()> Exists;
-    std::function<void()> Create;
-    std::function<void()> RunProgmanMacros;
-};
-extern TStartMenuEditorLink StartMenuEditorLink;
 
 // Whether the editor exists (false while no editor unit is linked).
 bool StartPropDlgExists();

@@ -7,6 +7,7 @@
 #include "common/IniProfile.h"
 #include "common/SettingsStore.h"
 #include "tests/support/TestSupport.h"
+#include "framework/TestHooks.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -138,8 +139,8 @@ TEST(History, SetComboDefault) {
 TEST(Sounds, PlaySoundFileStopsPlaysOrStaysSilent) {
     struct TCall { bool Null; std::string Name; UINT Flags; };
     std::vector<TCall> calls;
-    auto saved = PlaySoundProc;
-    PlaySoundProc = [&](const char* n, UINT flags) {
+    auto saved = vcl::TestHooks.PlaySoundProc;
+    vcl::TestHooks.PlaySoundProc = [&](const char* n, UINT flags) {
         calls.push_back({n == nullptr, n ? n : "", flags});
         return true;
     };
@@ -148,7 +149,7 @@ TEST(Sounds, PlaySoundFileStopsPlaysOrStaysSilent) {
     PlaySoundFile("<none>");
     PlaySoundFile("c:\\windows\\media\\ding.wav");
     PlaySoundFile(std::string(400, 'a') + ".wav");   // names no file: never cut into another
-    PlaySoundProc = saved;
+    vcl::TestHooks.PlaySoundProc = saved;
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[0].Null);
     EXPECT_EQ(calls[0].Flags, UINT(SND_ASYNC));
@@ -169,9 +170,9 @@ TEST(Sounds, MissingAndBrokenWaveFilesNeverHoldTheShell) {
 
 TEST(MessageBoxes, SoundMessageDlgBeepsByTypeOnlyWhenAskedTo) {
     std::vector<UINT> beeps;
-    auto saved = MessageBeepProc;
-    MessageBeepProc = [&](UINT t) { beeps.push_back(t); };
-    OnMessageDialogShow = [](TMessageForm& d) {
+    auto saved = vcl::TestHooks.MessageBeepProc;
+    vcl::TestHooks.MessageBeepProc = [&](UINT t) { beeps.push_back(t); };
+    vcl::TestHooks.OnMessageDialogShow = [](TMessageForm& d) {
         TBitBtn* b = d.Button(mbNo) ? d.Button(mbNo) : d.Button(mbOK);
         PostMessageA(b->Handle(), BM_CLICK, 0, 0);
     };
@@ -188,14 +189,14 @@ TEST(MessageBoxes, SoundMessageDlgBeepsByTypeOnlyWhenAskedTo) {
     EXPECT_TRUE(beeps.empty());
     // The string-table forms.
     std::string shown;
-    OnMessageDialogShow = [&](TMessageForm& d) {
+    vcl::TestHooks.OnMessageDialogShow = [&](TMessageForm& d) {
         shown = d.Message()->Caption();
         PostMessageA(d.Button(mbOK)->Handle(), BM_CLICK, 0, 0);
     };
     ErrorBoxResFmt(1024, {"one", 2});
     EXPECT_EQ(shown, "First one and 2");
-    OnMessageDialogShow = nullptr;
-    MessageBeepProc = saved;
+    vcl::TestHooks.OnMessageDialogShow = nullptr;
+    vcl::TestHooks.MessageBeepProc = saved;
 }
 
 TEST(ModalForms, RunModalFormFreesTheFormAlsoWhenItRaises) {

@@ -8,6 +8,8 @@
 #include "common/FileUtils.h"
 #include "common/Strings.h"
 #include "tests/support/TestSupport.h"
+#include "framework/TestHooks.h"
+#include "common/Links.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -90,16 +92,17 @@ std::vector<std::string> Entries(const std::string& folder) {
     return r;
 }
 
-// Puts back the copy engine's globals after each test.
+// The copy engine's read and write as a test may put them in.
+using TCopyIOProc = BOOL (*)(HANDLE file, void* buffer, DWORD count, DWORD* done);
+
+// Puts back the copy engine's link and hooks after each test.
 class CopyTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        CopyCallback = nullptr;
-        CopyReadProc = Saved.read;
-        CopyWriteProc = Saved.write;
+        FileOpsLinks.CopyCallback = nullptr;
+        vcl::TestHooks.Reset();
         for (const std::string& e : Entries(Tmp.Path())) SetFileAttributesA((Tmp / e).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    struct { TCopyIOProc read = CopyReadProc, write = CopyWriteProc; } Saved;
     TempFolder Tmp;
 };
 
@@ -109,7 +112,7 @@ TEST_F(CopyTest, KeepsContentsDateAndAttributes) {
     SetWriteTime(src, 1996);
     SetFileAttributesA(src.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
     int calls = 0;
-    CopyCallback = [&] { ++calls; };
+    FileOpsLinks.CopyCallback = [&] { ++calls; };
     int64_t before = BytesCopied;
     CopyFileData(src, dst);
     EXPECT_TRUE(SameContents(src, dst));
@@ -125,7 +128,7 @@ TEST_F(CopyTest, EmptyFileCallsTheHookOnce) {
     WriteFileText(src, "");
     SetWriteTime(src, 2001);
     int calls = 0;
-    CopyCallback = [&] { ++calls; };
+    FileOpsLinks.CopyCallback = [&] { ++calls; };
     CopyFileData(src, dst);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(FileExists(dst));
@@ -149,7 +152,7 @@ TEST_F(CopyTest, CancelMidwayKeepsTheOldTarget) {
     WritePattern(src, 1 << 20);
     WriteFileText(dst, "the old contents");
     int calls = 0;
-    CopyCallback = [&] {
+    FileOpsLinks.CopyCallback = [&] {
         if (++calls == 5) Abort();
     };
     int64_t before = BytesCopied;
@@ -165,7 +168,7 @@ TEST_F(CopyTest, CancelMidwayKeepsTheOldTarget) {
 TEST_F(CopyTest, CancelWithoutOldTargetLeavesNothing) {
     std::string src = Tmp / "source.bin", dst = Tmp / "new.bin";
     WritePattern(src, 1 << 20);
-    CopyCallback = [] { Abort(); };
+    FileOpsLinks.CopyCallback = [] { Abort(); };
     EXPECT_THROW(CopyFileData(src, dst), EAbort);
     EXPECT_EQ(Entries(Tmp.Path()), (std::vector<std::string>{"source.bin"}));
 }
@@ -239,7 +242,7 @@ TEST_F(CopyTest, FullDiskRaisesInsufficientSpace) {
     };
     for (TCopyIOProc w : {fullAfterTwo, handleFull, shortWrite}) {
         writes = 0;
-        CopyWriteProc = w;
+        vcl::TestHooks.CopyWriteProc = w;
         try {
             CopyFileData(src, dst);
             ADD_FAILURE() << "no error";
@@ -261,7 +264,7 @@ TEST_F(CopyTest, OtherWriteAndReadFailuresKeepTheOldTarget) {
     std::string src = Tmp / "source.bin", dst = Tmp / "target.txt";
     WritePattern(src, 8 * int64_t(CopyBufferSize));
     WriteFileText(dst, "old");
-    CopyWriteProc = [](HANDLE, void*, DWORD, DWORD* done) -> BOOL {
+    vcl::TestHooks.CopyWriteProc = [](HANDLE, void*, DWORD, DWORD* done) -> BOOL {
         *done = 0;
         SetLastError(ERROR_CRC);
         return FALSE;
@@ -275,10 +278,10 @@ TEST_F(CopyTest, OtherWriteAndReadFailuresKeepTheOldTarget) {
         EXPECT_EQ(e.ErrorCode, unsigned(ERROR_CRC));
         EXPECT_NE(e.Message.find(dst), std::string::npos);
     }
-    CopyWriteProc = Saved.write;
+    vcl::TestHooks.CopyWriteProc = nullptr;
     static int reads;
     reads = 0;
-    CopyReadProc = [](HANDLE f, void* b, DWORD n, DWORD* done) -> BOOL {
+    vcl::TestHooks.CopyReadProc = [](HANDLE f, void* b, DWORD n, DWORD* done) -> BOOL {
         if (++reads <= 3) return ReadFile(f, b, n, done, nullptr);
         *done = 0;
         SetLastError(ERROR_READ_FAULT);

@@ -12,6 +12,7 @@
 #include "common/SettingsGroups.h"
 #include "common/SettingsStore.h"
 #include "tests/support/TestSupport.h"
+#include "common/Links.h"
 
 using namespace quorvex;
 using namespace testing_support;
@@ -336,17 +337,17 @@ TEST_F(Icons, BitmapsReloadAndRecolour) {
     ElementColors[0] = vcl::clTeal;
     ElementColors[3] = vcl::clRed;
     ElementColors[4] = vcl::clLime;
-    ASSERT_TRUE(SettingsHooks.RecolorBitmaps);
-    SettingsHooks.RecolorBitmaps();
+    ASSERT_TRUE(ResourceLinks.RecolorBitmaps.Filled());
+    ResourceLinks.RecolorBitmaps();
     EXPECT_EQ(ShortArrow->Pixel(0, 0), vcl::clRed);
     EXPECT_EQ(AliasArrow->Pixel(0, 0), vcl::clLime);
     EXPECT_EQ(ShortArrow->Pixel(1, 1), vcl::clWhite);
     EXPECT_EQ(SizeBox->Pixel(0, 0), vcl::clTeal);
     // The desktop settings' loader colours them as they are.
-    ASSERT_TRUE(GroupHooks.RecolorBitmaps);
+    ASSERT_TRUE(ResourceLinks.ColorBitmaps.Filled());
     ElementColors[3] = vcl::clBlue;
     ShortArrow->Reload();
-    GroupHooks.RecolorBitmaps();
+    ResourceLinks.ColorBitmaps();
     EXPECT_EQ(ShortArrow->Pixel(0, 0), vcl::clBlue);
     ElementColors[3] = vcl::clRed;
 

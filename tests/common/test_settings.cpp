@@ -6,6 +6,7 @@
 #include "framework/Menus.h"
 #include "common/SettingsStore.h"
 #include "tests/support/TestSupport.h"
+#include "common/Links.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -27,9 +28,16 @@ protected:
     void SetUp() override {
         IniFolder = Tmp.Path();
         OpenMainIni();
-        SettingsHooks = TSettingsHooks();
+        ResetLinks();
     }
-    void TearDown() override { SettingsHooks = TSettingsHooks(); }
+    void TearDown() override { ResetLinks(); }
+    // The links of the later units as the program starts them: unfilled.
+    static void ResetLinks() {
+        SettingsLinks = TSettingsLinks();
+        ResourceLinks = TResourceLinks();
+        TaskbarLinks = TTaskbarLinks();
+        StartMenuLinks = TStartMenuLinks();
+    }
     std::string IniPath() const { return Tmp / "quorvex.ini"; }
     TempFolder Tmp;
     WindowsFileBackup Control{"control.ini"};
@@ -132,7 +140,7 @@ TEST_F(SettingsTest, EnvironmentSectionReplacesVariablesAndNamesTheProgramFolder
 TEST_F(SettingsTest, LoadSettingsRunsTheGroupLoadersAfterTheMainGroup) {
     WriteFileText(IniPath(), "[Quorvex]\r\nNormalHintPause=123\r\n");
     int seenPause = 0;
-    SettingsHooks.LoadGroups = [&] { seenPause = NormalHintPause; };
+    SettingsLinks.LoadGroups = [&] { seenPause = NormalHintPause; };
     LoadSettings();
     EXPECT_EQ(seenPause, 123);
 }
@@ -211,11 +219,11 @@ TEST_F(SettingsTest, AnnouncedChangesReachEveryFormWithTheirBits) {
     // A form without a window yet gets one to receive the message.
     EXPECT_FALSE(forms[2]->HandleAllocated());
     std::vector<std::string> calls;
-    SettingsHooks.LoadGroups = [&] { calls.push_back("groups"); };
-    SettingsHooks.ApplyButtonStyle = [&] { calls.push_back("buttons"); };
-    SettingsHooks.ConfigureTaskbar = [&] { calls.push_back("taskbar"); };
-    SettingsHooks.RecolorBitmaps = [&] { calls.push_back("bitmaps"); };
-    SettingsHooks.ConfigureStartMenu = [&] { calls.push_back("startmenu"); };
+    SettingsLinks.LoadGroups = [&] { calls.push_back("groups"); };
+    SettingsLinks.ApplyButtonStyle = [&] { calls.push_back("buttons"); };
+    TaskbarLinks.ConfigureTaskbar = [&] { calls.push_back("taskbar"); };
+    ResourceLinks.RecolorBitmaps = [&] { calls.push_back("bitmaps"); };
+    StartMenuLinks.ConfigureStartMenu = [&] { calls.push_back("startmenu"); };
 
     const TSettingsChanges bits = Changes(sgDesktop) | Changes(sgColors);
     AnnounceSettingsChanged(bits);

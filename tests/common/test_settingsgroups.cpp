@@ -13,6 +13,7 @@
 #include "common/SettingsGroups.h"
 #include "common/SettingsStore.h"
 #include "tests/support/TestSupport.h"
+#include "common/Links.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -113,12 +114,17 @@ protected:
     void SetUp() override {
         IniFolder = Tmp.Path();
         OpenMainIni();
-        SettingsHooks = TSettingsHooks();
-        GroupHooks = TGroupHooks();
+        ResetLinks();
+    }
+    // The links of the later units as the program starts them: unfilled.
+    static void ResetLinks() {
+        SettingsLinks = TSettingsLinks();
+        ResourceLinks = TResourceLinks();
+        TaskbarLinks = TTaskbarLinks();
+        StartMenuLinks = TStartMenuLinks();
     }
     void TearDown() override {
-        SettingsHooks = TSettingsHooks();
-        GroupHooks = TGroupHooks();
+        ResetLinks();
         DeleteFileA(IniPath().c_str());
         OpenMainIni();
         LoadSettingsGroups();   // defaults again for the other tests
@@ -416,19 +422,17 @@ TEST_F(SettingsGroupsTest, DefaultFilterRoundTripsUnderItsOwnSectionName) {
 TEST_F(SettingsGroupsTest, LoadSettingsRunsTheGroupsAndTheHooksOfLaterUnits) {
     WindowsFileBackup control("control.ini");
     InitSettingsGroups();
-    int recolored = 0, copyHook = 0;
-    GroupHooks.RecolorBitmaps = [&] {
+    int recolored = 0;
+    ResourceLinks.ColorBitmaps = [&] {
         ++recolored;
         EXPECT_EQ(ElementColors[3], clRed);   // the colours are read before the recolouring
     };
-    GroupHooks.InstallCopyProgress = [&] { ++copyHook; };
     WriteFileText(IniPath(), "[Colors]\r\nShortcut arrows=clRed\r\n[Bin]\r\nCaption=Trash can\r\n"
                              "[Preferences]\r\nPicBtnGlyphs=1\r\nMsgDialogSounds=0\r\n");
     Reopen();
     LoadSettings();
     EXPECT_EQ(BinCaption, "Trash can");
     EXPECT_EQ(recolored, 1);
-    EXPECT_EQ(copyHook, 1);
     EXPECT_TRUE(MsgDlgGlyphs);
     EXPECT_EQ(MsgDlgButtonHeight, 25);
     EXPECT_FALSE(Application->ExceptionBeep);

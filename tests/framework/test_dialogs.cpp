@@ -2,6 +2,7 @@
 
 #include "framework/Dialogs.h"
 #include "tests/support/TestSupport.h"
+#include "framework/TestHooks.h"
 
 using namespace vcl;
 
@@ -15,7 +16,7 @@ struct TAnswer {
     bool Glyphs = false;
     bool HasIcon = false;
     explicit TAnswer(std::function<void(TMessageForm&)> fn) {
-        OnMessageDialogShow = [this, fn](TMessageForm& d) {
+        vcl::TestHooks.OnMessageDialogShow = [this, fn](TMessageForm& d) {
             Caption = d.Caption();
             for (int b = mbYes; b <= mbHelp; ++b)
                 if (TBitBtn* btn = d.Button(TMsgDlgBtn(b))) {
@@ -26,7 +27,7 @@ struct TAnswer {
             fn(d);
         };
     }
-    ~TAnswer() { OnMessageDialogShow = nullptr; }
+    ~TAnswer() { vcl::TestHooks.OnMessageDialogShow = nullptr; }
 };
 
 void Click(TMessageForm& d, TMsgDlgBtn b) { PostMessageA(d.Button(b)->Handle(), BM_CLICK, 0, 0); }

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "shell/Compsys.h"
 #include "shell/Desktop.h"
 #include "framework/Forms.h"
 #include "shell/IconWin.h"
@@ -14,6 +15,8 @@
 #include "shell/Startup.h"
 #include "common/Strings.h"
 #include "tests/support/TestSupport.h"
+#include "framework/TestHooks.h"
+#include "shell/Links.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -32,18 +35,19 @@ BodyRun RunBody(const std::string& shellEntry, const std::string& iniFolder,
                 const std::function<void()>& beforeTheLoop = nullptr) {
     TIniFile("system.ini").WriteString("boot", "shell", shellEntry);
     BodyRun run;
-    auto oldEnd = EndSessionProc;
-    EndSessionProc = [&] {
+    auto oldEnd = vcl::TestHooks.EndSessionProc;
+    vcl::TestHooks.EndSessionProc = [&] {
         ++run.sessionEnds;
         run.loopEndedFirst = Application && Application->Terminated();
         return true;
     };
-    StartupSteps = TStartupSteps();
+    LogonLinks = TLogonLinks();
+    ComputerLinks = TComputerLinks();
     // The logon is where the settings folder may change: here, to a test folder.
-    StartupSteps.SelectUser = [&] { IniFolder = iniFolder; };
+    LogonLinks.SelectUser = [&] { IniFolder = iniFolder; };
     // The last start-up step before the loop: see the splash parked, then
     // ask the loop to end.
-    StartupSteps.ShowComputerNormal = [&] {
+    ComputerLinks.ShowComputerNormal = [&] {
         RECT r;
         GetWindowRect(SplashForm->Handle(), &r);
         run.splashParked = r.bottom == r.top && r.left < 0;
@@ -53,8 +57,9 @@ BodyRun RunBody(const std::string& shellEntry, const std::string& iniFolder,
     TIniFile(iniFolder + "quorvex.ini").WriteString("Preferences", "RestoreSys", "1");
     RestoreSys = true;   // the system group's loader is not part of the program yet
     run.rc = QuorvexMain();
-    EndSessionProc = oldEnd;
-    StartupSteps = TStartupSteps();
+    vcl::TestHooks.EndSessionProc = oldEnd;
+    LogonLinks = TLogonLinks();
+    ComputerLinks = TComputerLinks();
     return run;
 }
 
@@ -163,4 +168,29 @@ TEST(Body, TheRunningShellHasItsHiddenProgressBox) {
     EXPECT_TRUE(hides);
     // Freed with the application's forms: nothing points at it any more.
     EXPECT_EQ(ProgressBox, nullptr);
+}
+
+TEST(Body, TheStartUpStepsOfLaterUnitsComeInTheirPlaces) {
+    WindowsFileBackup system("system.ini");
+    WindowsFileBackup win("win.ini");
+    TIniFile("win.ini").DeleteKey("Quorvex", "LoadFromWinDir");
+    TempFolder settings;
+    // Each step notes which of the forms made by start-up exist when it runs.
+    std::vector<std::string> steps;
+    auto note = [&steps](const char* name) {
+        return [&steps, name] {
+            steps.push_back(std::string(name) + (ComputerForm ? " computer" : "") + (ProgressBox ? " progress" : ""));
+        };
+    };
+    StartMenuLinks.CreateStartMenu = note("startmenu");
+    BinLinks.CreateBinForm = note("bin");
+    TaskbarLinks.CreateTaskbarForm = note("taskbar");
+    StartMenuLinks.LoadStartMenu = note("loadmenu");
+    BodyRun run = RunBody("progman.exe", settings.Path());
+    StartMenuLinks = TStartMenuLinks();
+    BinLinks = TBinLinks();
+    TaskbarLinks = TTaskbarLinks();
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_EQ(steps, (std::vector<std::string>{"startmenu", "bin computer", "taskbar computer progress",
+                                               "loadmenu computer progress"}));
 }

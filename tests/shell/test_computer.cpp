@@ -16,7 +16,7 @@
 #include "common/EnvUtils.h"
 #include "shell/FileOps.h"
 #include "common/FileUtils.h"
-#include "shell/FolderLinks.h"
+#include "shell/Links.h"
 #include "framework/Forms.h"
 #include "tests/hooks/HookTestProtocol.h"
 #include "common/Hooks.h"
@@ -28,6 +28,7 @@
 #include "common/Strings.h"
 #include "shell/Strtprop.h"
 #include "tests/support/TestSupport.h"
+#include "framework/TestHooks.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -113,30 +114,40 @@ bool PointAt(HWND h) {
 bool Press(const std::string& keys) { return Xdo("key --clearmodifiers " + keys); }
 
 // The desktop manager's side, as far as the Computer window uses it.
-class RecordingDesktop : public TDesktopLink {
+// (Its other links do nothing.)
+class RecordingDesktop {
 public:
     std::vector<std::string> Opened;
     int Minimised = 0, Refreshes = 0, Saves = 0;
     std::vector<std::string> RefreshedFolders;
-    void SetCursor(int) override {}
-    void ReleaseCursor() override {}
-    void OpenFolder(const std::string& path) override { Opened.push_back(path); }
-    void OpenOrRefreshFolder(const std::string& path) override { Opened.push_back(path); }
-    void CloseFolderWindows(const std::string&) override {}
-    void RenameFolderPaths(const std::string&, const std::string&) override {}
-    void UpdateFileEntry(const std::string&) override {}
-    void AddWindow(TIconWindow*) override {}
-    void RemoveWindow(TIconWindow*) override {}
-    TIconWindow* WindowOf(const std::string&) override { return nullptr; }
-    void RefreshFolder(const std::string&) override {}
-    void RefreshChangedFolders() override {
-        ++Refreshes;
-        for (int i = 0; i < ChangedFolders.Count(); ++i) RefreshedFolders.push_back(ChangedFolders.Get(i));
-        ChangedFolders.Clear();
+    void Fill(TDesktopLinks& l) {
+        l = TDesktopLinks();
+        l.SetCursor = [](int) {};
+        l.OpenFolder = [this](const std::string& path) { Opened.push_back(path); };
+        l.OpenOrRefreshFolder = [this](const std::string& path) { Opened.push_back(path); };
+        l.RefreshChangedFolders = [this] {
+            ++Refreshes;
+            for (int i = 0; i < ChangedFolders.Count(); ++i) RefreshedFolders.push_back(ChangedFolders.Get(i));
+            ChangedFolders.Clear();
+        };
+        l.MinimizeFolderWindows = [this] { ++Minimised; };
+        l.SaveDesktop = [this] { ++Saves; };
     }
-    void MinimizeFolderWindows() override { ++Minimised; }
-    void SaveDesktop() override { ++Saves; }
 };
+
+// The links of the later units that the Computer window calls, unfilled
+// as the program starts them.
+void ResetLaterLinks() {
+    ComputerLinks = TComputerLinks();
+    ExplorerLinks = TExplorerLinks();
+    TaskManagerLinks = TTaskManagerLinks();
+    MacroLinks = TMacroLinks();
+    TaskbarLinks = TTaskbarLinks();
+    StartMenuLinks = TStartMenuLinks();
+    StartMenuEditorLinks = TStartMenuEditorLinks();
+    ShortcutLinks = TShortcutLinks();
+    ShutDownLinks = TShutDownLinks();
+}
 
 class ComputerTest : public ::testing::Test {
 protected:
@@ -157,16 +168,15 @@ protected:
                       "[Keyboard]\r\nNotepad=Ctrl+Alt+N\r\nCalculator=Ctrl+Shift+F7\r\nClock=F9\r\n");
         OpenMainIni();
         LoadSettings();
-        SavedDesktop = DesktopLink;
-        DesktopLink = &Desktop;
-        ComputerLinks = TComputerLinks();
-        ComputerLinks.ShowExplorer = [this](const std::string& f) { Explored.push_back(f); };
-        ComputerLinks.ShowTaskManager = [this] { ++TaskManagers; };
-        ComputerLinks.MinimizeAllWindows = [this] { ++AllMinimised; };
-        ComputerLinks.ActivateByName = [this](const std::string& n) { Activated.push_back(n); };
-        ShowDdeMessage = [this](const std::string& m) { DdeMessages.push_back(m); };
+        SavedDesktop = DesktopLinks;
+        Desktop.Fill(DesktopLinks);
+        ResetLaterLinks();
+        ExplorerLinks.ShowExplorer = [this](const std::string& f) { Explored.push_back(f); };
+        TaskManagerLinks.ShowTaskManager = [this] { ++TaskManagers; };
+        TaskbarLinks.MinimizeAllWindows = [this] { ++AllMinimised; };
+        MacroLinks.ActivateByName = [this](const std::string& n) { Activated.push_back(n); };
+        vcl::TestHooks.ShowDdeMessage = [this](const std::string& m) { DdeMessages.push_back(m); };
         ProgmanMacros->Clear();
-        StartMenuEditorLink = TStartMenuEditorLink();
         GetCurrentDirectoryA(MAX_PATH, SavedDir);
         Form = CreateForm<TComputer>(Application);
     }
@@ -174,9 +184,8 @@ protected:
         delete Form;
         SetCurrentDirectoryA(SavedDir);
         Application->SetTitle("Quorvex Test");
-        DesktopLink = SavedDesktop;
-        ComputerLinks = TComputerLinks();
-        StartMenuEditorLink = TStartMenuEditorLink();
+        DesktopLinks = SavedDesktop;
+        ResetLaterLinks();
         ProgmanMacros->Clear();
         ChangedFolders.Clear();
         IsShell = false;
@@ -190,7 +199,7 @@ protected:
 
     TempFolder Tmp;
     RecordingDesktop Desktop;
-    TDesktopLink* SavedDesktop = nullptr;
+    TDesktopLinks SavedDesktop;
     TComputer* Form = nullptr;
     std::vector<std::string> Explored, Activated, DdeMessages;
     int TaskManagers = 0, AllMinimised = 0;
@@ -432,7 +441,7 @@ TEST_F(ComputerTest, ProgramManagerMacrosOverDde) {
     const std::string out = Tmp / "dde.txt";
     const std::string both = "[CreateGroup(Test)][AddItem(notepad.exe,Notepad)]";
     int opened = 0;
-    StartMenuEditorLink.Create = [&] { ++opened; };
+    StartMenuEditorLinks.Create = [&] { ++opened; };
 
     ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " QUORVEX Progman " + Quote(both), Tmp.Path()), 0u);
     EXPECT_EQ(ReadFileText(out), "connect 1\nack\n");
@@ -453,8 +462,8 @@ TEST_F(ComputerTest, ProgramManagerMacrosOverDde) {
 
     // An editor takes the queue when it exists.
     int applied = 0;
-    StartMenuEditorLink.Exists = [] { return true; };
-    StartMenuEditorLink.RunProgmanMacros = [&] {
+    StartMenuEditorLinks.Exists = [] { return true; };
+    StartMenuEditorLinks.RunProgmanMacros = [&] {
         ++applied;
         ProgmanMacros->Clear();
     };
@@ -462,7 +471,7 @@ TEST_F(ComputerTest, ProgramManagerMacrosOverDde) {
     EXPECT_EQ(ReadFileText(out), "connect 1\nack\n");
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(ProgmanMacros->Count(), 0);
-    StartMenuEditorLink = TStartMenuEditorLink();
+    StartMenuEditorLinks = TStartMenuEditorLinks();
 
     // Another topic is not served.
     ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " QUORVEX Other", Tmp.Path()), 0u);
@@ -680,7 +689,7 @@ TEST_F(ComputerTest, ADosScriptRunsOnceItsWriterHasClosedIt) {
     EnableDosScripts = true;
     DosScriptFilename = script;
     std::vector<std::string> ran;
-    ComputerLinks.RunScriptFile = [&](const std::string& file, bool deleteAfter) {
+    MacroLinks.RunScriptFile = [&](const std::string& file, bool deleteAfter) {
         ran.push_back(file);
         if (deleteAfter) DeleteFileA(file.c_str());
     };
@@ -700,8 +709,8 @@ TEST_F(ComputerTest, ADosScriptRunsOnceItsWriterHasClosedIt) {
 
 TEST_F(ComputerTest, ClosingMinimisesAndClosingTheIconAsksToShutDown) {
     int asked = 0;
-    auto saved = StartupSteps.ShowShutDownDialog;
-    StartupSteps.ShowShutDownDialog = [&] { ++asked; };
+    auto saved = ShutDownLinks.ShowShutDownDialog;
+    ShutDownLinks.ShowShutDownDialog = [&] { ++asked; };
     Form->ShowNormal();
     ASSERT_TRUE(PumpApp([&] { return Form->WindowState() == wsNormal; }, 2000));
     Form->Close();
@@ -712,5 +721,5 @@ TEST_F(ComputerTest, ClosingMinimisesAndClosingTheIconAsksToShutDown) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Form->WindowState(), wsMinimized);
     EXPECT_EQ(ComputerForm, Form);
-    StartupSteps.ShowShutDownDialog = saved;
+    ShutDownLinks.ShowShutDownDialog = saved;
 }

@@ -26,6 +26,8 @@
 #include "common/Strings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/shell/helpers/TestShortcut.h"
+#include "framework/TestHooks.h"
+#include "shell/Links.h"
 
 using namespace quorvex;
 using namespace testing_support;
@@ -210,17 +212,17 @@ protected:
         ChangedFolders.Clear();
         CreateProgressBox();
         Desk = new TDesktop(vcl::Application);
-        vcl::OnMessageDialogShow = [this](vcl::TMessageForm& d) {
+        vcl::TestHooks.OnMessageDialogShow = [this](vcl::TMessageForm& d) {
             Messages.push_back(d.Message()->Caption());
             PostMessageA(d.Button(vcl::mbOK)->Handle(), BM_CLICK, 0, 0);
         };
     }
     void TearDown() override {
-        vcl::OnMessageDialogShow = nullptr;
-        CtrlKeyDownProc = [] { return GetAsyncKeyState(VK_CONTROL) < 0; };
-        CreateShortcutForm = nullptr;
-        ShowExplorerProc = nullptr;
-        DesktopSaveStepHook = nullptr;
+        vcl::TestHooks.OnMessageDialogShow = nullptr;
+        vcl::TestHooks.CtrlKeyDownProc = [] { return GetAsyncKeyState(VK_CONTROL) < 0; };
+        ShortcutLinks.CreateShortcutForm = nullptr;
+        ExplorerLinks.ShowExplorer = nullptr;
+        vcl::TestHooks.DesktopSaveStepHook = nullptr;
         ExplorerForm = nullptr;
         for (vcl::TForm* f : Made) delete f;
         while (CountFolderWindows() > 0)
@@ -231,7 +233,7 @@ protected:
                 }
         PumpFor(10);
         delete Desk;
-        EXPECT_EQ(DesktopLink, nullptr);
+        EXPECT_FALSE(DesktopLinks.OpenFolder.Filled());   // the links go with the desktop
         delete MainIni;
         MainIni = FSavedIni;
         *WindowPosList = FSavedPositions;
@@ -279,11 +281,18 @@ public:
 
 } // namespace
 
-TEST_F(DesktopTest, TheDesktopIsTheLinkAndFillsTheHooks) {
-    EXPECT_EQ(DesktopLink, static_cast<TDesktopLink*>(Desk));
+TEST_F(DesktopTest, TheDesktopFillsItsLinks) {
     EXPECT_EQ(DesktopManager, Desk);
-    EXPECT_TRUE(bool(RefreshChangedFoldersHook));
-    EXPECT_TRUE(bool(RefreshFolderHook));
+    for (bool filled : {DesktopLinks.OpenFolder.Filled(), DesktopLinks.RefreshChangedFolders.Filled(),
+                        DesktopLinks.RefreshFolder.Filled(), DesktopLinks.EnableFormsProc.Filled(),
+                        DesktopLinks.SaveDesktop.Filled()})
+        EXPECT_TRUE(filled);
+    // The links reach this desktop: its cursor stack.
+    vcl::Screen->SetCursor(vcl::crDefault);
+    DesktopLinks.SetCursor(vcl::crHourGlass);
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crHourGlass);
+    DesktopLinks.ReleaseCursor();
+    EXPECT_EQ(vcl::Screen->Cursor(), vcl::crDefault);
     EXPECT_GT(Desk->CascadeStep, 0);
 }
 
@@ -416,7 +425,7 @@ TEST_F(DesktopTest, CtrlAndTheSettingChooseBetweenReuseAndANewWindow) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "BrowseSame " << k.browseSame << " Ctrl " << k.ctrl);
         BrowseSame = k.browseSame;
-        CtrlKeyDownProc = [k] { return k.ctrl; };
+        vcl::TestHooks.CtrlKeyDownProc = [k] { return k.ctrl; };
         // With no window open every way makes one.
         TIconWindow* wa = Open(a);
         ASSERT_NE(wa, nullptr);
@@ -451,7 +460,7 @@ TEST_F(DesktopTest, TheExplorersOwnWindowIsNeverReused) {
     ExplorerForm = explorer;
     TIconWindow* own = TIconWindow::CreateForFolder(explorer, a, "*.*");
     ASSERT_TRUE(own->IsExplorerOwned());
-    CtrlKeyDownProc = [] { return true; };
+    vcl::TestHooks.CtrlKeyDownProc = [] { return true; };
     Desk->OpenFolder(b);
     TIconWindow* wb = Desk->WindowOf(b);
     ASSERT_NE(wb, nullptr);
@@ -563,7 +572,7 @@ TEST_F(DesktopTest, ChangedFoldersAreRefreshedWhenNoOperationRuns) {
     WriteFileText(a + "\\two.txt", "x");
     {
         TFileOpGuard busy;
-        RefreshFolderHook(a);
+        DesktopLinks.RefreshFolder(a);
         EXPECT_EQ(wa->Dir->Count(), aItems + 1);
     }
     EXPECT_EQ(wa->Dir->Count(), aItems + 2);
@@ -629,7 +638,7 @@ TEST_F(DesktopTest, LoadSkipsWhatCannotOrMustNotBeOpened) {
     // With it, the explorer opens there.
     Desk->CloseAllFolderWindows();
     PumpUntil([] { return CountFolderWindows() == 0; }, 3000);
-    ShowExplorerProc = [&](const std::string& p) { explored.push_back(p); };
+    ExplorerLinks.ShowExplorer = [&](const std::string& p) { explored.push_back(p); };
     Desk->Load();
     EXPECT_EQ(explored, (std::vector<std::string>{"c:\\"}));
 }
@@ -660,7 +669,7 @@ TEST_F(DesktopTest, SaveLeavesNoStaleSectionsAndKeepsWhatNoUnitReads) {
     }
 
     // With it: two shortcuts now, no section of the old ones behind.
-    CreateShortcutForm = MakeTestShortcut;
+    ShortcutLinks.CreateShortcutForm = MakeTestShortcut;
     for (const char* cap : {"first", "second"}) {
         auto* s = static_cast<TTestShortcut*>(MakeTestShortcut(vcl::Application));
         Made.push_back(s);
@@ -680,7 +689,7 @@ TEST_F(DesktopTest, SaveLeavesNoStaleSectionsAndKeepsWhatNoUnitReads) {
 }
 
 TEST_F(DesktopTest, IconsAreArrangedInsideTheWorkArea) {
-    CreateShortcutForm = MakeTestShortcut;
+    ShortcutLinks.CreateShortcutForm = MakeTestShortcut;
     std::vector<TTestShortcut*> shorts;
     for (int i = 0; i < 14; ++i) {
         auto* s = static_cast<TTestShortcut*>(MakeTestShortcut(vcl::Application));
@@ -726,7 +735,7 @@ TEST_F(DesktopTest, MinimisedWindowsGetTheirIconsInRowsAtTheBottom) {
     public:
         explicit TWindowForm(vcl::TComponent* owner) : TExtForm(owner) { SetBounds(200, 200, 300, 200); }
     };
-    CreateShortcutForm = MakeTestShortcut;
+    ShortcutLinks.CreateShortcutForm = MakeTestShortcut;
     auto* shortcut = static_cast<TTestShortcut*>(MakeTestShortcut(vcl::Application));
     Made.push_back(shortcut);
     shortcut->SetMinimizedPos(POINT{300, 300});
@@ -762,7 +771,7 @@ TEST_F(DesktopTest, TheTaskbarsBandIsLeftFree) {
     const bool savedStay = StayVisible, savedTop = TopTaskbar;
     const int sh = vcl::Screen->Height();
     StayVisible = true;
-    TaskbarHeightProc = [] { return 40; };
+    TaskbarLinks.TaskbarHeightProc = [] { return 40; };
     auto* f = Make<TPlainForm>();
     f->Show();
     struct Case {
@@ -788,7 +797,7 @@ TEST_F(DesktopTest, TheTaskbarsBandIsLeftFree) {
     RECT sys{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &sys, 0);
     EXPECT_TRUE(EqualRect(&wa, &sys));
-    TaskbarHeightProc = nullptr;
+    TaskbarLinks.TaskbarHeightProc = nullptr;
     StayVisible = savedStay;
     TopTaskbar = savedTop;
 }

@@ -16,6 +16,8 @@
 #include "common/Strings.h"
 #include "tests/support/TestSupport.h"
 #include "resources/StringIds.h"
+#include "framework/TestHooks.h"
+#include "common/Links.h"
 
 using namespace quorvex;
 using namespace testing_support;
@@ -41,7 +43,7 @@ void ClickLater(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 class FileOpsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FSavedOps = FileOperations;
+        FSavedOps = FileOpsLinks;
         InitFileOps();
         CreateProgressBox();
         SavedConfirm = {ConfirmCopyFile, ConfirmMoveFile, ConfirmDelFile, ConfirmReplace,
@@ -51,7 +53,7 @@ protected:
         ConfirmCopyFolder = ConfirmMoveFolder = ConfirmDelFolder = UseDescriptions = false;
         ResetYesToAll();
         ChangedFolders.Clear();
-        vcl::OnMessageDialogShow = [this](vcl::TMessageForm& d) {
+        vcl::TestHooks.OnMessageDialogShow = [this](vcl::TMessageForm& d) {
             Asked.push_back(d.Message()->Caption());
             vcl::TMsgDlgBtn b = vcl::mbCancel;
             if (DialogAnswers.empty()) {
@@ -62,7 +64,7 @@ protected:
             }
             ClickLater(d.Button(b)->Handle());
         };
-        OnFileOpBoxShow = [this](vcl::TForm& box) {
+        vcl::TestHooks.OnFileOpBoxShow = [this](vcl::TForm& box) {
             BoxesShown.push_back(&box);
             int r = vcl::mrCancel;
             if (BoxAnswers.empty()) {
@@ -83,16 +85,16 @@ protected:
         };
     }
     void TearDown() override {
-        vcl::OnMessageDialogShow = nullptr;
-        OnFileOpBoxShow = nullptr;
+        vcl::TestHooks.OnMessageDialogShow = nullptr;
+        vcl::TestHooks.OnFileOpBoxShow = nullptr;
         ProgressBox->Finish();
-        CopyCallback = CopyProgressCallback;
+        FileOpsLinks.CopyCallback = CopyProgressCallback;
         CopyBufferSize = FSavedBuffer;
         bool* b[] = {&ConfirmCopyFile, &ConfirmMoveFile, &ConfirmDelFile, &ConfirmReplace, &ConfirmProtect,
                      &ConfirmCopyFolder, &ConfirmMoveFolder, &ConfirmDelFolder, &UseDescriptions};
         for (size_t i = 0; i < SavedConfirm.size(); ++i) *b[i] = SavedConfirm[i];
         DescriptionFile = FSavedDescFile;
-        FileOperations = FSavedOps;
+        FileOpsLinks = FSavedOps;
         EXPECT_TRUE(DialogAnswers.empty()) << "a question expected was not asked";
         EXPECT_TRUE(BoxAnswers.empty()) << "a box expected was not shown";
     }
@@ -106,7 +108,7 @@ protected:
     std::vector<bool> SavedConfirm;
 
 private:
-    TFileOperations* FSavedOps = nullptr;
+    TFileOpsLinks FSavedOps;
     std::string FSavedDescFile;
     size_t FSavedBuffer = CopyBufferSize;
 };
@@ -434,7 +436,7 @@ TEST_F(FileOpsTest, CancelThroughTheProgressBoxInAFileAndBetweenFiles) {
         SCOPED_TRACE(between ? "between files" : "inside the large file");
         TCancelAt cancel{between ? 1000 : 1000 + 1024 * 1024, between};
         cancel.Other = other->Handle();
-        CopyCallback = std::ref(cancel);
+        FileOpsLinks.CopyCallback = std::ref(cancel);
         vcl::TStringList names;
         for (const char* n : {"1first.txt", "2large.bin", "3last.txt"}) names.Add(src + "\\" + n);
         BoxAnswers = {vcl::mrOk};   // Copy
@@ -491,13 +493,13 @@ TEST_F(FileOpsTest, WorkWaitsWhileAnOperationRuns) {
     WriteFileText(src, "a");
     std::vector<std::string> order;
     ConfirmCopyFile = true;
-    vcl::OnMessageDialogShow = [&](vcl::TMessageForm& d) {
+    vcl::TestHooks.OnMessageDialogShow = [&](vcl::TMessageForm& d) {
         // A timer refresh or a macro arriving while the question is up.
         RunWhenIdle([&] { order.push_back("refresh"); });
         order.push_back("question");
         ClickLater(d.Button(vcl::mbYes)->Handle());
     };
-    EXPECT_TRUE(FileOps().CopyFileTo(src, Temp / "b.txt"));
+    EXPECT_TRUE(FileOpsLinks.CopyFileTo(src, Temp / "b.txt"));
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0], "question");
     EXPECT_EQ(order[1], "refresh");

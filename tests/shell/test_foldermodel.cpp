@@ -19,27 +19,27 @@ using namespace testing_support;
 namespace {
 
 // The file operations as plain system calls, for the model's bookkeeping.
-struct TPlainFileOps : TFileOperations {
-    bool DeleteFileConfirm(const std::string& name, uint32_t) override {
+void FillPlainFileOps(TFileOpsLinks& ops) {
+    ops.DeleteFileConfirm = [](const std::string& name, uint32_t) -> bool {
         SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
         return DeleteFileA(name.c_str());
-    }
-    bool CopyFileTo(const std::string& s, const std::string& t) override {
+    };
+    ops.CopyFileTo = [](const std::string& s, const std::string& t) {
         CopyFileData(s, t);
         return true;
-    }
-    bool MoveFileTo(const std::string& s, const std::string& t, uint32_t) override {
+    };
+    ops.MoveFileTo = [](const std::string& s, const std::string& t, uint32_t) -> bool {
         return MoveFileExA(s.c_str(), t.c_str(), MOVEFILE_REPLACE_EXISTING);
-    }
-    bool DeleteFolderTree(const std::string& p) override {
+    };
+    ops.DeleteFolderTree = [](const std::string& p) {
         RemoveTree(p);
         return true;
-    }
-    bool CopyFolderTo(const std::string&, const std::string&) override { return false; }
-    bool MoveFolderTo(const std::string& s, const std::string& t) override { return MoveFileA(s.c_str(), t.c_str()); }
-    void CreateFolderOrFail(const std::string& p) override { CreateDirectoryA(p.c_str(), nullptr); }
-    void ReleaseCurrentDir(const std::string&) override {}
-};
+    };
+    ops.CopyFolderTo = [](const std::string&, const std::string&) { return false; };
+    ops.MoveFolderTo = [](const std::string& s, const std::string& t) -> bool { return MoveFileA(s.c_str(), t.c_str()); };
+    ops.CreateFolderOrFail = [](const std::string& p) { CreateDirectoryA(p.c_str(), nullptr); };
+    ops.ReleaseCurrentDir = [](const std::string&) {};
+}
 
 void MakeFile(const std::string& path, size_t size, int year, DWORD attr = 0) {
     WriteFileText(path, std::string(size, 'x'));
@@ -98,8 +98,8 @@ protected:
         AliasExtension = ".als";
         AliasExtensionUpper = ".ALS";
         DescriptionFile = "descript.ion";
-        SavedOps = FileOperations;
-        FileOperations = &Ops;
+        SavedOps = FileOpsLinks;
+        FillPlainFileOps(FileOpsLinks);
         InitFolderModel();
         InitFourDOS();
 
@@ -130,9 +130,9 @@ protected:
         AliasExtension = Saved.AliasExtension;
         AliasExtensionUpper = Saved.AliasExtensionUpper;
         DescriptionFile = Saved.DescriptionFile;
-        FileOperations = SavedOps;
+        FileOpsLinks = SavedOps;
     }
-    TFileOperations* SavedOps = nullptr;
+    TFileOpsLinks SavedOps;
     struct {
         bool UseDescriptions, DescCaptions, ShowHidSys;
         int DefaultSort;
@@ -141,7 +141,6 @@ protected:
         std::string AliasExtension, AliasExtensionUpper, DescriptionFile;
     } Saved;
     TempFolder Tmp;
-    TPlainFileOps Ops;
 };
 
 } // namespace
@@ -518,7 +517,7 @@ TEST_F(FolderModel, AttributesAndMissingLinks) {
     EXPECT_EQ(a->Attr, faArchive);
     // The parts not yet joined say so.
     EXPECT_THROW(a->Open(), ENotAvailable);
-    FileOperations = nullptr;
+    FileOpsLinks = TFileOpsLinks();
     EXPECT_THROW(a->Delete(), ENotAvailable);
     EXPECT_EQ(a->State, dsNormal);
 }

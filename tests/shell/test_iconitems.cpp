@@ -12,6 +12,7 @@
 #include "common/SettingsGroups.h"
 #include "common/SettingsStore.h"
 #include "tests/support/TestSupport.h"
+#include "shell/Links.h"
 
 using namespace quorvex;
 using namespace testing_support;
@@ -267,8 +268,8 @@ void FakeWriter(const std::string& name, TIconic&) { Written.push_back(name); }
 TEST_F(IconItems, CreateAliasAsksWhenItMust) {
     TempFolder tmp;
     bool savedConfirm = ConfirmNewAlias;
-    InputQueryProc = FakeQuery;
-    AliasWriter = FakeWriter;
+    DialogLinks.InputQueryProc = FakeQuery;
+    AliasLinks.AliasWriter = FakeWriter;
     TDrive drive('c');
     Asked.clear();
     Written.clear();
@@ -316,8 +317,8 @@ TEST_F(IconItems, CreateAliasAsksWhenItMust) {
     EXPECT_EQ(ReadFileText(tmp / "descript.ion"), "a.txt New text\x04keep\r\n");
     UseDescriptions = savedUse;
 
-    InputQueryProc = nullptr;
-    AliasWriter = nullptr;
+    DialogLinks.InputQueryProc = nullptr;
+    AliasLinks.AliasWriter = nullptr;
     ConfirmNewAlias = savedConfirm;
     EXPECT_THROW(TComputerIcon::CreateAlias(drive, tmp / "five.als"), ENotAvailable);
 }

@@ -19,6 +19,8 @@
 #include "common/SettingsStore.h"
 #include "common/Strings.h"
 #include "tests/support/TestSupport.h"
+#include "framework/TestHooks.h"
+#include "shell/Links.h"
 
 using namespace quorvex;
 using namespace testing_support;
@@ -26,22 +28,16 @@ using namespace testing_support;
 namespace {
 
 // The desktop manager's window registry, as far as the windows use it.
-struct TRecordingDesktop : TDesktopLink {
+// (The other links of the desktop do nothing.)
+struct TRecordingDesktop {
     std::vector<std::string> Log;
-    void SetCursor(int) override {}
-    void ReleaseCursor() override {}
-    void OpenFolder(const std::string& p) override { Log.push_back("open " + p); }
-    void OpenOrRefreshFolder(const std::string&) override {}
-    void CloseFolderWindows(const std::string&) override {}
-    void RenameFolderPaths(const std::string&, const std::string&) override {}
-    void UpdateFileEntry(const std::string&) override {}
-    void AddWindow(TIconWindow* w) override { Log.push_back("add " + w->Dir->PathNoSlash()); }
-    void RemoveWindow(TIconWindow* w) override { Log.push_back("remove " + w->Dir->PathNoSlash()); }
-    TIconWindow* WindowOf(const std::string&) override { return nullptr; }
-    void RefreshFolder(const std::string&) override {}
-    void RefreshChangedFolders() override {}
-    void MinimizeFolderWindows() override {}
-    void SaveDesktop() override {}
+    void Fill(TDesktopLinks& l) {
+        l = TDesktopLinks();
+        l.SetCursor = [](int) {};
+        l.OpenFolder = [this](const std::string& p) { Log.push_back("open " + p); };
+        l.AddWindow = [this](TIconWindow* w) { Log.push_back("add " + w->Dir->PathNoSlash()); };
+        l.RemoveWindow = [this](TIconWindow* w) { Log.push_back("remove " + w->Dir->PathNoSlash()); };
+    }
 };
 
 void MakeFile(const std::string& path, size_t size) { WriteFileText(path, std::string(size, 'x')); }
@@ -75,8 +71,8 @@ protected:
         if (!EnvList) EnvList = new vcl::TStringList;
         WindowPosList->Clear();
         LoadColumnWidths();
-        SavedLink = DesktopLink;
-        DesktopLink = &Desk;
+        SavedLinks = DesktopLinks;
+        Desk.Fill(DesktopLinks);
         CreateDirectoryA((Tmp / "docs").c_str(), nullptr);
         CreateDirectoryA((Tmp / "tools").c_str(), nullptr);
         MakeFile(Tmp / "a.txt", 1024);
@@ -85,8 +81,8 @@ protected:
     }
     void TearDown() override {
         for (TIconWindow* w : Made) delete w;
-        DesktopLink = SavedLink;
-        vcl::OnMessageDialogShow = nullptr;
+        DesktopLinks = SavedLinks;
+        vcl::TestHooks.OnMessageDialogShow = nullptr;
         BrowseGridX = S.BrowseGridX;
         BrowseGridY = S.BrowseGridY;
         LineHeight = S.LineHeight;
@@ -124,7 +120,7 @@ protected:
     } S{};
     TempFolder Tmp;
     TRecordingDesktop Desk;
-    TDesktopLink* SavedLink = nullptr;
+    TDesktopLinks SavedLinks;
     std::vector<TIconWindow*> Made;
 };
 
@@ -197,7 +193,7 @@ TEST_F(IconWin, RefreshOfADeletedFolderShowsNothingAndSaysSo) {
     ASSERT_NE(w->CurrentItem, nullptr);
     RemoveTree(Tmp / "docs\\x");
     std::string shown;
-    vcl::OnMessageDialogShow = [&](vcl::TMessageForm& d) {
+    vcl::TestHooks.OnMessageDialogShow = [&](vcl::TMessageForm& d) {
         shown = d.Message()->Caption();
         // The window behind the box paints while it is up.
         w->Repaint();
@@ -685,7 +681,7 @@ TEST_F(IconWin, CommandLineFolderOpensInAWindow) {
     ASSERT_EQ(Desk.Log.size(), 1u);
     EXPECT_EQ(Desk.Log[0], "open " + Tmp / "docs");
     // Without one, a window of its own.
-    DesktopLink = nullptr;
+    DesktopLinks = TDesktopLinks();
     RunCommandLine({Tmp / "docs"});
     TIconWindow* made = nullptr;
     for (int i = 0; i < vcl::Screen->FormCount(); ++i)
@@ -696,9 +692,9 @@ TEST_F(IconWin, CommandLineFolderOpensInAWindow) {
     EXPECT_TRUE(IsWindowVisible(made->Handle()));
     // A file still goes to the launcher.
     std::string launched;
-    StartupSteps.LaunchFile = [&](const std::string& f, const std::string&, const std::string&, int) { launched = f; };
+    LauncherLinks.LaunchFileProc = [&](const std::string& f, const std::string&, const std::string&, int) { launched = f; };
     RunCommandLine({Tmp / "a.txt"});
-    StartupSteps.LaunchFile = nullptr;
+    LauncherLinks.LaunchFileProc = nullptr;
     EXPECT_EQ(launched, Tmp / "a.txt");
 }
 

@@ -8,6 +8,7 @@
 #include "common/Strings.h"
 #include "tests/support/TestSupport.h"
 #include "resources/StringIds.h"
+#include "framework/TestHooks.h"
 
 using namespace quorvex;
 using namespace testing_support;
@@ -18,11 +19,11 @@ class ProgressBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CreateProgressBox();
-        ProgressBox->TickProc = [this] { return Tick; };
+        vcl::TestHooks.ProgressTickProc = [this] { return Tick; };
     }
     void TearDown() override {
         ProgressBox->Finish();
-        ProgressBox->TickProc = [] { return GetTickCount(); };
+        vcl::TestHooks.ProgressTickProc = nullptr;
         BytesCopied = 0;
     }
     DWORD Tick = 100000;
@@ -183,7 +184,7 @@ TEST(ReplaceBox, QueryShowsBothFilesAndReturnsTheButton) {
     for (const Case& c : cases) {
         TReplaceBox& box = GetReplaceBox();
         std::string target1, source1;
-        OnFileOpBoxShow = [&](vcl::TForm&) {
+        vcl::TestHooks.OnFileOpBoxShow = [&](vcl::TForm&) {
             target1 = box.Target1->Caption();
             source1 = box.Source1->Caption();
             vcl::TBitBtn* b[] = {box.YesBtn, box.NoBtn, box.CancelBtn, box.AllBtn};
@@ -193,7 +194,7 @@ TEST(ReplaceBox, QueryShowsBothFilesAndReturnsTheButton) {
         EXPECT_EQ(target1, temp / "old.txt");
         EXPECT_EQ(source1, temp / "new.txt");
     }
-    OnFileOpBoxShow = nullptr;
+    vcl::TestHooks.OnFileOpBoxShow = nullptr;
     delete ReplaceBox;
     ReplaceBox = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "shell/Splash.h"
 #include "shell/Startup.h"
 #include "tests/support/TestSupport.h"
+#include "shell/Links.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -48,7 +49,7 @@ TEST(Splash, RefusesClosesFromInsideAndAltF4AsksToShutDown) {
     auto* f = CreateForm<TSplashForm>(Application);
     f->Show();
     int shutDownAsked = 0;
-    StartupSteps.ShowShutDownDialog = [&] { ++shutDownAsked; };
+    ShutDownLinks.ShowShutDownDialog = [&] { ++shutDownAsked; };
     EXPECT_FALSE(f->CloseQuery());
     PostMessageA(f->Handle(), WM_CLOSE, 0, 0);
     PumpFor(200);
@@ -60,7 +61,7 @@ TEST(Splash, RefusesClosesFromInsideAndAltF4AsksToShutDown) {
     EXPECT_EQ(shutDownAsked, 1);
     EXPECT_TRUE(IsWindow(f->Handle()));
     EXPECT_TRUE(IsWindowVisible(f->Handle()));
-    StartupSteps.ShowShutDownDialog = nullptr;
+    ShutDownLinks.ShowShutDownDialog = nullptr;
     delete f;
 }
 
@@ -87,7 +88,7 @@ TEST(StartupEntries, LoadAndRunWordsStartedOnceEach) {
     w.WriteString("windows", "Run", "  c.exe");
     struct Call { std::string file, params, folder; int show; };
     std::vector<Call> calls;
-    StartupSteps.LaunchFile = [&](const std::string& f, const std::string& p, const std::string& d, int s) {
+    LauncherLinks.LaunchFileProc = [&](const std::string& f, const std::string& p, const std::string& d, int s) {
         calls.push_back({f, p, d, s});
         if (f == "a.exe") throw Exception("cannot start a.exe");
     };
@@ -95,7 +96,7 @@ TEST(StartupEntries, LoadAndRunWordsStartedOnceEach) {
     Application->OnException = [&](TObject*, const Exception& e) { reported.push_back(e.Message); };
     RunLoadAndRunEntries();
     Application->OnException = nullptr;
-    StartupSteps.LaunchFile = nullptr;
+    LauncherLinks.LaunchFileProc = nullptr;
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].file, "a.exe");
     EXPECT_EQ(calls[0].show, SW_SHOWMINNOACTIVE);
@@ -113,7 +114,7 @@ TEST(StartupEntries, LoadAndRunWordsStartedOnceEach) {
 TEST(StartupEntries, CommandLineOpensTheFirstArgumentWithTheRest) {
     std::vector<std::string> seen;
     int show = -1;
-    StartupSteps.LaunchFile = [&](const std::string& f, const std::string& p, const std::string& d, int s) {
+    LauncherLinks.LaunchFileProc = [&](const std::string& f, const std::string& p, const std::string& d, int s) {
         seen = {f, p, d};
         show = s;
     };
@@ -123,5 +124,5 @@ TEST(StartupEntries, CommandLineOpensTheFirstArgumentWithTheRest) {
     seen.clear();
     RunCommandLine({});
     EXPECT_TRUE(seen.empty());
-    StartupSteps.LaunchFile = nullptr;
+    LauncherLinks.LaunchFileProc = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "common/SettingsStore.h"
 #include "framework/StdCtrls.h"
 #include "tests/support/TestSupport.h"
+#include "framework/TestHooks.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -346,7 +347,7 @@ TEST(ExtForm, DISABLED_Screenshot) {
         forms.push_back(f);
         ++i;
     }
-    OnMessageDialogShow = [](TMessageForm& d) { SetWindowPos(d.Handle(), nullptr, 420, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER); };
+    vcl::TestHooks.OnMessageDialogShow = [](TMessageForm& d) { SetWindowPos(d.Handle(), nullptr, 420, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER); };
     char ms[16] = "4000";
     GetEnvironmentVariableA("QVX_SHOT_MS", ms, sizeof ms);
     SetTimer(nullptr, 0, UINT(atoi(ms)), [](HWND, UINT, UINT_PTR id, DWORD) {
@@ -354,7 +355,7 @@ TEST(ExtForm, DISABLED_Screenshot) {
         if (TForm* f = Screen->ActiveForm()) f->ModalResult = mrCancel;
     });
     MessageDlg("Do you want to empty the bin?\nAll 12 files will be gone for good.", mtConfirmation, mbYesNoCancel);
-    OnMessageDialogShow = nullptr;
+    vcl::TestHooks.OnMessageDialogShow = nullptr;
     for (auto* f : forms) delete f;
 }
 

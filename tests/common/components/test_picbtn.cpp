@@ -3,6 +3,7 @@
 #include "framework/Dialogs.h"
 #include "common/components/PicBtn.h"
 #include "tests/support/TestSupport.h"
+#include "framework/TestHooks.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -87,13 +88,13 @@ TEST(PicBtn, ButtonStyleMetricsReachTheNextMessageDialog) {
         SetButtonStyleMetrics();
         int height = 0;
         bool picture = false;
-        OnMessageDialogShow = [&](TMessageForm& d) {
+        vcl::TestHooks.OnMessageDialogShow = [&](TMessageForm& d) {
             height = d.Button(mbOK)->Height();
             picture = !d.Button(mbOK)->Glyph.Empty();
             PostMessageA(d.Button(mbOK)->Handle(), BM_CLICK, 0, 0);
         };
         MessageDlg("Look", mtInformation, mbOKOnly);
-        OnMessageDialogShow = nullptr;
+        vcl::TestHooks.OnMessageDialogShow = nullptr;
         EXPECT_EQ(height, glyphs ? 25 : 23);
         EXPECT_EQ(picture, glyphs);
     }

@@ -27,6 +27,8 @@
 #include "framework/StdCtrls.h"
 #include "framework/SysUtils.h"
 #include "tests/shell/helpers/TestShortcut.h"
+#include "framework/TestHooks.h"
+#include "shell/Links.h"
 
 using namespace quorvex;
 
@@ -112,7 +114,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     LoadSettings();
     LoadIconResources();
     CreateDesktopManager();
-    CreateShortcutForm = MakeTestShortcut;
+    ShortcutLinks.CreateShortcutForm = MakeTestShortcut;
     int rc = 0;
     try {
         if (mode == "save" || mode == "crash") {
@@ -122,11 +124,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                 const int stop = std::stoi(args.at(3));
                 MainIni->UpdateFile();
                 CopyFileA(MainIni->FileName().c_str(), (MainIni->FileName() + ".before").c_str(), FALSE);
-                DesktopSaveStepHook = [stop](int step) {
+                vcl::TestHooks.DesktopSaveStepHook = [stop](int step) {
                     if (step == stop) TerminateProcess(GetCurrentProcess(), 77);
                 };
             } else {
-                DesktopSaveStepHook = [&last](int step) { last = step; };
+                vcl::TestHooks.DesktopSaveStepHook = [&last](int step) { last = step; };
             }
             DesktopManager->Save();
             if (mode == "save") std::ofstream(folder + "steps.txt") << last << "\n";
@@ -140,7 +142,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         std::ofstream(folder + "error.txt") << e.Message << "\n";
         rc = 1;
     }
-    DesktopSaveStepHook = nullptr;
+    vcl::TestHooks.DesktopSaveStepHook = nullptr;
     vcl::DoneApplication();
     vcl::RunExitProcs();
     return rc;

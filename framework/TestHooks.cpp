@@ -1,0 +1,7 @@
+#include "framework/TestHooks.h"
+
+namespace vcl {
+
+TTestHooks TestHooks;
+
+} // namespace vcl
