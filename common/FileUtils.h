@@ -116,8 +116,8 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // Copies the contents, date and attributes of Source to Target. A new
 // Target is written in place and deleted again on any failure; an existing
 // one is replaced by a temporary file in its folder only when that file is
-// complete. So on any failure or a Cancel from FileOpsLinks.CopyCallback an old Target
-// stays as it was and no partial file is left, and Source is closed. A copy
+// complete. So on any failure or a Cancel from FileOpsLinks.CopyCallback an
+// old Target stays as it was and no partial file is left, and Source is closed. A copy
 // onto Source itself raises ESameFile before anything is opened; a
 // read-only Target raises EWriteAccessDenied; a full disk raises
 // EInsufficientSpace; other failures raise the EFileIOError family with
