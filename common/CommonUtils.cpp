@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/SettingsStore.h"
+#include "framework/ForeignWindows.h"
 #include "framework/TestHooks.h"
 
 using namespace vcl;
@@ -110,7 +111,10 @@ void PlaySoundFile(const std::string& name) {
 }
 
 BOOL CALLBACK UpdateWindowProc(HWND wnd, LPARAM) {
-    UpdateWindow(wnd);
+    // UpdateWindow on another thread's window waits for that thread to
+    // paint, and a hung program would hang the shell with it. Other
+    // programs paint their windows themselves on their own threads.
+    if (!IsForeignWindow(wnd)) UpdateWindow(wnd);
     return TRUE;
 }
 
@@ -456,12 +460,13 @@ void SetMinPosition(HWND wnd, POINT p) {
     wp.ptMinPosition = p;
     wp.flags = WPF_SETMINPOSITION;
     if (IsIconic(wnd)) {
-        ShowWindow(wnd, SW_HIDE);
+        ShowWindowNoWait(wnd, SW_HIDE);
         wp.showCmd = SW_SHOWMINNOACTIVE;
     } else {
         wp.showCmd = SW_SHOWNA;
     }
-    SetWindowPlacement(wnd, &wp);
+    // Also another program's window: neither call waits for it.
+    SetWindowPlacementNoWait(wnd, wp);
 }
 
 void GetHeaderPositions(const std::vector<int>& sectionWidths, std::initializer_list<int*> targets) {

@@ -1,4 +1,5 @@
 #include "framework/Forms.h"
+#include "framework/Trace.h"
 
 #include "framework/Menus.h"
 
@@ -670,9 +671,11 @@ void TApplication::HandleException(TObject* sender) {
     } catch (const EAbort&) {
         // silent
     } catch (const Exception& e) {
+        QV_TRACE("exception: " << e.Message);
         if (OnException) OnException(sender, e);
         else ShowException(e);
     } catch (const std::exception& e) {
+        QV_TRACE("exception: " << e.what());
         Exception wrapped(e.what());
         if (OnException) OnException(sender, wrapped);
         else ShowException(wrapped);

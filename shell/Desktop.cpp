@@ -5,6 +5,8 @@
 #include <exception>
 
 #include "common/CommonUtils.h"
+#include "framework/ForeignWindows.h"
+#include "framework/Trace.h"
 #include "common/DriveInfo.h"
 #include "shell/FileOps.h"
 #include "common/FileUtils.h"
@@ -141,7 +143,9 @@ bool IsDesktopIconForm(const TForm* f) {
     return dynamic_cast<const TDesktopShortcut*>(f) != nullptr;
 }
 
-// A handle of another program's window that may be arranged.
+// A handle of another program's window that may be arranged. Other
+// programs' windows are only ever asked without waiting for them: their
+// state comes from the system, and what is done to them is asynchronous.
 bool TakesPart(HWND h) {
     if (!IsWindow(h) || !IsWindowVisible(h) || IsIconic(h)) return false;
     RECT r;
@@ -152,7 +156,7 @@ std::vector<HWND> PartakingWindows(const std::vector<HWND>& windows) {
     std::vector<HWND> out;
     for (HWND h : windows)
         if (TakesPart(h)) {
-            if (IsZoomed(h)) ShowWindow(h, SW_RESTORE);
+            if (IsZoomed(h)) ShowWindowNoWait(h, SW_RESTORE);
             out.push_back(h);
         }
     return out;
@@ -171,8 +175,8 @@ void TileWindows(const std::vector<HWND>& windows, bool horizontally) {
     std::vector<RECT> rects = TileRects(int(list.size()), TileBand(), horizontally);
     for (size_t i = 0; i < list.size(); ++i) {
         const RECT& r = rects[i];
-        SetWindowPos(list[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                     SWP_SHOWWINDOW | SWP_NOZORDER);
+        SetWindowPosNoWait(list[i], nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                           SWP_SHOWWINDOW | SWP_NOZORDER);
     }
 }
 
@@ -447,7 +451,7 @@ void TDesktop::CascadeWindows(const std::vector<HWND>& windows) {
     // From the last to the first: the first ends in front.
     for (size_t i = 0; i < list.size(); ++i) {
         HWND wnd = list[list.size() - 1 - i];
-        SetWindowPos(wnd, HWND_TOP, offsets[i], offsets[i], w, h, SWP_SHOWWINDOW);
+        SetWindowPosNoWait(wnd, HWND_TOP, offsets[i], offsets[i], w, h, SWP_SHOWWINDOW);
     }
 }
 
@@ -501,6 +505,7 @@ void TDesktop::RemoveWindow(TIconWindow* window) {
 
 void TDesktop::OpenFolder(const std::string& path) {
     const std::string key = FolderKey(path);
+    QV_TRACE("open folder \"" << path << "\" as \"" << key << "\"");
     if (key.empty()) {
         ErrorBoxResFmt(SFolderNotFound, {TrimBlanks(path)});
         return;
@@ -802,7 +807,10 @@ void TDesktop::Load() {
         if (key.size() >= 2 && key[1] == ':' && std::isalpha(static_cast<unsigned char>(key[0])) &&
             (GetDriveFlags(key[0]) & dfRemovableMedium))
             continue;
-        if (!(key.size() == 3 && key[1] == ':') && !IsFolder(key)) continue;
+        if (!(key.size() == 3 && key[1] == ':') && !IsFolder(key)) {
+            QV_TRACE("stored folder \"" << s << "\" is gone: not reopened");
+            continue;
+        }
         if (explorer) {
             // The explorer is not part of the program yet: its entry is
             // kept for the next save.

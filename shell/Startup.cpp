@@ -13,6 +13,8 @@
 #include "framework/ExtCtrls.h"
 #include "common/FileUtils.h"
 #include "shell/FolderModel.h"
+#include "framework/ForeignWindows.h"
+#include "framework/Trace.h"
 #include "framework/Forms.h"
 #include "shell/FileOps.h"
 #include "shell/FourDOS.h"
@@ -49,9 +51,9 @@ struct FindCopy {
 BOOL CALLBACK FindRunningCopy(HWND h, LPARAM lp) {
     auto* f = reinterpret_cast<FindCopy*>(lp);
     char cls[32];
-    char title[32];
     if (!GetClassNameA(h, cls, sizeof cls) || lstrcmpA(cls, "TApplication") != 0) return TRUE;
-    if (GetWindowTextA(h, title, sizeof title) <= 0 || lstrcmpiA(title, "Quorvex") != 0) return TRUE;
+    // The other copy may be hung: its caption is read without waiting on it.
+    if (lstrcmpiA(WindowTextBounded(h, kForeignTimeout, 31).c_str(), "Quorvex") != 0) return TRUE;
     DWORD pid = 0;
     GetWindowThreadProcessId(h, &pid);
     if (pid == f->self) return TRUE;
@@ -169,6 +171,8 @@ int QuorvexMain() {
 
     LogonLinks.SelectUser();
     OpenMainIni();
+    // The debug trace (see framework/Trace.h), also without the variable.
+    if (MainIni->ReadBool("Quorvex", "DebugTrace", false)) SetTraceEnabled(true);
     SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     Screen->SetCursor(crHourGlass);
     LoadSettings();

@@ -24,6 +24,9 @@
 #include "common/SettingsGroups.h"
 #include "common/SettingsStore.h"
 #include "common/Strings.h"
+#include "framework/ForeignWindows.h"
+#include "common/CommonUtils.h"
+#include "tests/support/HangPeer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/shell/helpers/TestShortcut.h"
 #include "framework/TestHooks.h"
@@ -836,6 +839,80 @@ TEST_F(DesktopTest, TilingAndCascadingPlaceRealWindows) {
     GetWindowRect(forms[0]->Handle(), &first);
     EXPECT_EQ(first.left, 2 * Desk->CascadeStep);
     EXPECT_EQ(first.right - first.left, vcl::Screen->Width() * 3 / 4);
+}
+
+// A program whose windows stop answering cannot hang the shell: with the
+// peer hung, cascading, tiling, minimising, arranging icons and restoring
+// all windows (the peer's among them) each come back within a second, and
+// the peer does what it was asked once it runs again.
+TEST_F(DesktopTest, AHungProgramCannotHangTheDesktopManager) {
+    THangPeer peer;
+    ASSERT_TRUE(peer.Ready());
+    const std::string dir = Folder("shown");
+    TIconWindow* folder = Open(dir);
+    ASSERT_NE(folder, nullptr);
+    auto* own = Make<TPlainForm>();
+    own->Show();
+    const std::vector<HWND> all{own->Handle(), peer.Window(0), peer.Window(1)};
+    const int savedRepaint = RepaintBeforeHourglass;
+    RepaintBeforeHourglass = 2;   // the hourglass repaints every window first
+    ASSERT_TRUE(peer.Hang());
+    struct Step {
+        const char* What;
+        std::function<void()> Call;
+    };
+    const Step steps[] = {
+        {"cascade", [&] { Desk->CascadeWindows(all); }},
+        {"tile horizontally", [&] { Desk->TileHorizontally(all); }},
+        {"tile vertically", [&] { Desk->TileVertically(all); }},
+        {"cascade folder windows", [&] { Desk->CascadeFolderWindows(); }},
+        {"hourglass", [&] { SetWaitCursor(); }},
+        {"minimise all",
+         [&] {
+             Desk->MinimizeFolderWindows();
+             for (HWND h : all) vcl::ShowWindowNoWait(h, SW_MINIMIZE);
+         }},
+        {"arrange task icons", [&] { Desk->ArrangeTaskIcons(); }},
+        {"line up icons", [&] { Desk->LineUpIcons(); }},
+        {"restore all",
+         [&] {
+             Desk->RestoreIconPositions();
+             folder->ShowNormal();
+             for (HWND h : all) vcl::ShowWindowNoWait(h, SW_RESTORE);
+         }},
+        {"cascade again", [&] { Desk->CascadeWindows(all); }},
+        {"read the captions", [&] {
+             for (int i = 0; i < 2; ++i) EXPECT_EQ(vcl::WindowTextBounded(peer.Window(i)), peer.Caption(i));
+         }},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.What);
+        const ULONGLONG t = GetTickCount64();
+        s.Call();
+        EXPECT_LT(GetTickCount64() - t, 1000u);
+    }
+    RepaintBeforeHourglass = savedRepaint;
+    // Our own windows were placed at once.
+    RECT r;
+    GetWindowRect(own->Handle(), &r);
+    EXPECT_EQ(r.left, 2 * Desk->CascadeStep);
+    EXPECT_EQ(r.right - r.left, vcl::Screen->Width() * 3 / 4);
+    EXPECT_FALSE(IsIconic(own->Handle()));
+    EXPECT_EQ(folder->WindowState(), vcl::wsNormal);
+    // The peer catches up when it runs again: its maximised window restored
+    // and cascaded, the last placement its own.
+    peer.Resume();
+    RECT b{};
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            GetWindowRect(peer.Window(1), &b);
+            return !IsZoomed(peer.Window(1)) && !IsIconic(peer.Window(1)) && b.left == 0 && b.top == 0 &&
+                   b.right - b.left == vcl::Screen->Width() * 3 / 4;
+        },
+        5000))
+        << b.left << "," << b.top << "," << b.right << "," << b.bottom << " zoomed " << IsZoomed(peer.Window(1))
+        << " iconic " << IsIconic(peer.Window(1));
+    EXPECT_TRUE(PumpUntil([&] { return !IsIconic(peer.Window(0)); }, 5000));
 }
 
 // ---- Across processes
