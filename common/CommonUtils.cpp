@@ -3,10 +3,12 @@
 #include <mmsystem.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "common/SettingsStore.h"
 #include "framework/ForeignWindows.h"
+#include "framework/Handles.h"
 #include "framework/TestHooks.h"
 
 using namespace vcl;
@@ -24,7 +26,7 @@ bool SystemPlaySound(const char* name, UINT flags) {
     return PlaySoundA(name, nullptr, flags) != FALSE;
 }
 
-HBRUSH DitherBrush = nullptr;
+TGdiObject<HBRUSH> DitherBrush;
 TColor DitherColor = clWhite;
 TBitmap* BlackMask = nullptr;
 TBitmap* WhiteMask = nullptr;
@@ -49,30 +51,15 @@ TPixels ReadPixels(const TBitmap& bmp) {
     p.info.bmiHeader.biPlanes = 1;
     p.info.bmiHeader.biBitCount = 32;
     p.bits.resize(size_t(bmp.Width()) * size_t(bmp.Height()));
-    HDC dc = GetDC(nullptr);
-    GetDIBits(dc, bmp.Handle(), 0, UINT(bmp.Height()), p.bits.data(), &p.info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
+    GetDIBits(TWindowDC().Get(), bmp.Handle(), 0, UINT(bmp.Height()), p.bits.data(), &p.info, DIB_RGB_COLORS);
     return p;
 }
 
 void WritePixels(TBitmap& bmp, TPixels& p) {
-    HDC dc = GetDC(nullptr);
-    SetDIBits(dc, bmp.Handle(), 0, UINT(bmp.Height()), p.bits.data(), &p.info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
+    SetDIBits(TWindowDC().Get(), bmp.Handle(), 0, UINT(bmp.Height()), p.bits.data(), &p.info, DIB_RGB_COLORS);
 }
 
 uint32_t ToPixel(COLORREF c) { return (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c); }
-
-// A memory DC with a bitmap selected, released at the end of the scope.
-struct TBitmapDC {
-    HDC dc;
-    HGDIOBJ old;
-    explicit TBitmapDC(const TBitmap& b) : dc(CreateCompatibleDC(nullptr)), old(SelectObject(dc, b.Handle())) {}
-    ~TBitmapDC() {
-        SelectObject(dc, old);
-        DeleteDC(dc);
-    }
-};
 
 } // namespace
 
@@ -236,11 +223,9 @@ int RunModalForm(const std::function<TForm*(TComponent* owner)>& create) {
 
 TBitmap& PrepareBitmap(TBitmap& bitmap, int w, int h, TColor color) {
     bitmap.SetSize(w, h);
-    TBitmapDC bdc(bitmap);
+    TBitmapDC bdc(bitmap.Handle());
     RECT r{0, 0, w, h};
-    HBRUSH b = CreateSolidBrush(ColorToRGB(color));
-    FillRect(bdc.dc, &r, b);
-    DeleteObject(b);
+    FillRect(bdc.Get(), &r, TGdiObject<HBRUSH>(CreateSolidBrush(ColorToRGB(color))).Get());
     return bitmap;
 }
 
@@ -274,8 +259,8 @@ void MakeSmallIconBitmap(HICON icon, TBitmap& bitmap, TColor back) {
     TBitmap big;
     PrepareBitmap(big, 32, 32, back);
     {
-        TBitmapDC bdc(big);
-        DrawIconEx(bdc.dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+        TBitmapDC bdc(big.Handle());
+        DrawIconEx(bdc.Get(), 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
     }
     bitmap.SetSize(16, 16);
     if (HQIconStretch) {
@@ -295,57 +280,50 @@ void MakeSmallIconBitmap(HICON icon, TBitmap& bitmap, TColor back) {
             }
         WritePixels(bitmap, dst);
     } else {
-        TBitmapDC from(big);
-        TBitmapDC to(bitmap);
-        int oldMode = SetStretchBltMode(to.dc, DarkIconStretch ? BLACKONWHITE : COLORONCOLOR);
-        StretchBlt(to.dc, 0, 0, 16, 16, from.dc, 0, 0, 32, 32, SRCCOPY);
-        SetStretchBltMode(to.dc, oldMode);
+        TBitmapDC from(big.Handle());
+        TBitmapDC to(bitmap.Handle());
+        int oldMode = SetStretchBltMode(to.Get(), DarkIconStretch ? BLACKONWHITE : COLORONCOLOR);
+        StretchBlt(to.Get(), 0, 0, 16, 16, from.Get(), 0, 0, 32, 32, SRCCOPY);
+        SetStretchBltMode(to.Get(), oldMode);
     }
 }
 
-void FreeDitherBrush() {
-    if (DitherBrush) DeleteObject(DitherBrush);
-    DitherBrush = nullptr;
-}
+void FreeDitherBrush() { DitherBrush.Reset(); }
 
-bool DitherBrushMade() { return DitherBrush != nullptr; }
+bool DitherBrushMade() { return DitherBrush.Valid(); }
 
 void DrawHighlightedIcon(TCanvas& canvas, HICON icon, int x, int y, TColor color) {
-    if (!DitherBrush) {
-        TBitmap* pattern = CreateDitherBitmap(clWhite, color);
-        DitherBrush = CreatePatternBrush(pattern->Handle());
-        delete pattern;
+    if (!DitherBrush.Valid()) {
+        std::unique_ptr<TBitmap> pattern(CreateDitherBitmap(clWhite, color));
+        DitherBrush.Reset(CreatePatternBrush(pattern->Handle()));
         DitherColor = color;
     }
     if (!BlackMask) BlackMask = new TBitmap();
     if (!WhiteMask) WhiteMask = new TBitmap();
     PrepareBitmap(*BlackMask, 32, 32, clBlack);
     PrepareBitmap(*WhiteMask, 32, 32, clWhite);
-    TBitmapDC black(*BlackMask);
-    TBitmapDC white(*WhiteMask);
-    DrawIconEx(black.dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
-    DrawIconEx(white.dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    TBitmapDC black(BlackMask->Handle());
+    TBitmapDC white(WhiteMask->Handle());
+    DrawIconEx(black.Get(), 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    DrawIconEx(white.Get(), 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
     // Opaque pixels become black, transparent ones white.
-    BitBlt(white.dc, 0, 0, 32, 32, black.dc, 0, 0, SRCINVERT);
+    BitBlt(white.Get(), 0, 0, 32, 32, black.Get(), 0, 0, SRCINVERT);
     // Opaque pixels now carry the checkerboard of white and the colour.
-    HGDIOBJ oldBrush = SelectObject(white.dc, DitherBrush);
-    PatBlt(white.dc, 0, 0, 32, 32, 0x00FA0089);
-    SelectObject(white.dc, oldBrush);
-    BitBlt(canvas.Handle(), x, y, 32, 32, white.dc, 0, 0, SRCAND);
+    {
+        TSelectObject brush(white.Get(), DitherBrush.Get());
+        PatBlt(white.Get(), 0, 0, 32, 32, 0x00FA0089);
+    }
+    BitBlt(canvas.Handle(), x, y, 32, 32, white.Get(), 0, 0, SRCAND);
 }
 
 std::string FitTextWithEllipsis(const std::string& s, TCanvas& canvas, int maxWidth) {
     // Measured on the canvas's own DC (cells call this for every line they
     // draw); a canvas without one borrows a memory DC.
     HDC own = canvas.Handle();
-    HDC dc = own;
-    if (!own) {
-        HDC screen = GetDC(nullptr);
-        dc = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
-    }
+    TDCHandle borrowed(own ? nullptr : CreateCompatibleDC(nullptr));
+    HDC dc = own ? own : borrowed.Get();
     HFONT font = canvas.Font ? canvas.Font->Handle() : own ? static_cast<HFONT>(GetCurrentObject(own, OBJ_FONT)) : nullptr;
-    HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+    TSelectObject selectFont(dc, font);
     auto width = [&](const std::string& t) {
         std::wstring w = Utf8ToWide(t);
         SIZE sz{0, 0};
@@ -369,8 +347,6 @@ std::string FitTextWithEllipsis(const std::string& s, TCanvas& canvas, int maxWi
         }
         result = t.empty() ? std::string() : t + "...";
     }
-    if (old) SelectObject(dc, old);
-    if (!own) DeleteDC(dc);
     return result;
 }
 

@@ -14,6 +14,7 @@
 #include "framework/Forms.h"
 #include "framework/Graphics.h"
 #include "common/Links.h"
+#include "framework/Handles.h"
 #include "common/Strings.h"
 #include "framework/TestHooks.h"
 
@@ -55,27 +56,6 @@ void InitFileUtils() {
 }
 
 namespace {
-
-// Closes a handle at the end of a scope.
-struct HandleGuard {
-    HANDLE h = INVALID_HANDLE_VALUE;
-    explicit HandleGuard(HANDLE x = INVALID_HANDLE_VALUE) : h(x) {}
-    ~HandleGuard() { Close(); }
-    HandleGuard(const HandleGuard&) = delete;
-    HandleGuard& operator=(const HandleGuard&) = delete;
-    bool Close() {
-        if (h == INVALID_HANDLE_VALUE || !h) return true;
-        BOOL ok = CloseHandle(h);
-        h = INVALID_HANDLE_VALUE;
-        return ok != FALSE;
-    }
-};
-
-struct FindGuard {
-    HANDLE h;
-    explicit FindGuard(HANDLE x) : h(x) {}
-    ~FindGuard() { if (h != INVALID_HANDLE_VALUE) FindClose(h); }
-};
 
 std::string Reason(DWORD code) { return vcl::SysErrorMessage(code); }
 
@@ -124,15 +104,15 @@ HANDLE OpenForIdentity(const std::string& path) {
 
 // 1 when A and B are one file, 0 when not, -1 when either cannot be opened.
 int SameIdentity(const std::string& a, const std::string& b) {
-    HandleGuard ha(OpenForIdentity(a));
-    if (ha.h == INVALID_HANDLE_VALUE) return -1;
-    HandleGuard hb(OpenForIdentity(b));
-    if (hb.h == INVALID_HANDLE_VALUE) return -1;
+    vcl::TFileHandle ha(OpenForIdentity(a));
+    if (!ha.Valid()) return -1;
+    vcl::TFileHandle hb(OpenForIdentity(b));
+    if (!hb.Valid()) return -1;
     uint64_t ia = 0, ib = 0;
-    if (FileIndex(ha.h, ia) && FileIndex(hb.h, ib) && ia != ib) return 0;
+    if (FileIndex(ha.Get(), ia) && FileIndex(hb.Get(), ib) && ia != ib) return 0;
     // The same index (or none known): the volume decides.
     BY_HANDLE_FILE_INFORMATION x, y;
-    if (!GetFileInformationByHandle(ha.h, &x) || !GetFileInformationByHandle(hb.h, &y)) return -1;
+    if (!GetFileInformationByHandle(ha.Get(), &x) || !GetFileInformationByHandle(hb.Get(), &y)) return -1;
     return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
            x.nFileIndexLow == y.nFileIndexLow;
 }
@@ -255,12 +235,12 @@ std::string FolderKey(const std::string& path) { return vcl::AnsiLowerCase(Canon
 
 void GetFileNames(const std::string& mask, uint32_t attr, vcl::TStrings& list) {
     WIN32_FIND_DATAA fd;
-    FindGuard f(FindFirstFileA(mask.c_str(), &fd));
-    if (f.h == INVALID_HANDLE_VALUE) return;
+    vcl::TFindHandle f(FindFirstFileA(mask.c_str(), &fd));
+    if (!f.Valid()) return;
     const uint32_t special = faHidden | faSysFile | faDirectory;
     do {
         if ((fd.dwFileAttributes & special & ~attr) == 0) list.Add(fd.cFileName);
-    } while (FindNextFileA(f.h, &fd));
+    } while (FindNextFileA(f.Get(), &fd));
 }
 
 bool IsFullPath(const std::string& s) {
@@ -304,8 +284,8 @@ bool ExistsChecked(const std::string& name, bool filesOnly) {
         return !filesOnly || !(a & faDirectory);
     }
     WIN32_FIND_DATAA fd;
-    FindGuard f(FindFirstFileA(name.c_str(), &fd));
-    if (f.h == INVALID_HANDLE_VALUE) {
+    vcl::TFindHandle f(FindFirstFileA(name.c_str(), &fd));
+    if (!f.Valid()) {
         if (GetLastError() == ERROR_PATH_NOT_FOUND)
             throw EPathNotFound(vcl::Format("Path %s not found.", {ExtractFilePath(name)}), ERROR_PATH_NOT_FOUND);
         return false;
@@ -313,7 +293,7 @@ bool ExistsChecked(const std::string& name, bool filesOnly) {
     if (!filesOnly) return true;
     do {
         if (!(fd.dwFileAttributes & faDirectory)) return true;
-    } while (FindNextFileA(f.h, &fd));
+    } while (FindNextFileA(f.Get(), &fd));
     return false;
 }
 } // namespace
@@ -460,10 +440,10 @@ bool CopyFileWork(const std::string& source, const std::string& target, bool onl
     if (SameTextNoCase(FullPathName(source), FullPathName(target)))
         throw ESameFile(source + " cannot be copied onto itself.");
     // Source, for reading, others kept from writing.
-    HandleGuard src(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite));
+    vcl::TFileHandle src(FileOpenChecked(source, fmOpenRead | fmShareDenyWrite));
     DWORD srcAttrs = 0;
     FILETIME stamp{};
-    const bool haveDate = BasicInfo(src.h, srcAttrs, stamp);
+    const bool haveDate = BasicInfo(src.Get(), srcAttrs, stamp);
     const DWORD attrs = haveDate ? srcAttrs & (faReadOnly | faHidden | faSysFile | faArchive) : 0;
     const DWORD flags = (attrs ? attrs : FILE_ATTRIBUTE_NORMAL) | FILE_FLAG_SEQUENTIAL_SCAN;
 
@@ -472,9 +452,9 @@ bool CopyFileWork(const std::string& source, const std::string& target, bool onl
     // link), may not be read-only, and is replaced by a temporary file
     // beside it once that is whole.
     std::string written = target;
-    HandleGuard out(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, flags, nullptr));
+    vcl::TFileHandle out(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, flags, nullptr));
     bool replacing = false;
-    if (out.h == INVALID_HANDLE_VALUE) {
+    if (!out.Valid()) {
         DWORD e = GetLastError();
         if (onlyNew) return false;
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) RaiseCreateError(source, target, e);
@@ -486,20 +466,20 @@ bool CopyFileWork(const std::string& source, const std::string& target, bool onl
     }
     bool done = false;
     try {
-        if (replacing) out.h = CreateTempBeside(source, target, flags, written);
+        if (replacing) out.Reset(CreateTempBeside(source, target, flags, written));
 
         const size_t chunk = CopyBufferSize > 0 ? CopyBufferSize : 65536;
         thread_local std::vector<char> buffer;
         if (buffer.size() != chunk) buffer.assign(chunk, 0);
         for (;;) {
             DWORD got = 0;
-            if (!CopyRead(src.h, buffer.data(), DWORD(chunk), &got)) {
+            if (!CopyRead(src.Get(), buffer.data(), DWORD(chunk), &got)) {
                 DWORD e = GetLastError();
                 throw EFileReadError("Unable to read " + source + ": " + Reason(e), e);
             }
             if (got > 0) {
                 DWORD put = 0;
-                if (!CopyWrite(out.h, buffer.data(), got, &put)) RaiseWriteError(source, target, GetLastError());
+                if (!CopyWrite(out.Get(), buffer.data(), got, &put)) RaiseWriteError(source, target, GetLastError());
                 // A short write: the disk has no room for the rest.
                 if (put != got) RaiseDiskFull(source, target, ERROR_DISK_FULL);
                 BytesCopied += got;
@@ -507,7 +487,7 @@ bool CopyFileWork(const std::string& source, const std::string& target, bool onl
             FileOpsLinks.CopyCallback();
             if (got < chunk) break;
         }
-        if (haveDate && !SetFileTime(out.h, nullptr, nullptr, &stamp)) RaiseWriteError(source, target, GetLastError());
+        if (haveDate && !SetFileTime(out.Get(), nullptr, nullptr, &stamp)) RaiseWriteError(source, target, GetLastError());
         if (!out.Close()) RaiseWriteError(source, target, GetLastError());
         if (replacing && !MoveFileExA(written.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             DWORD e = GetLastError();
@@ -546,8 +526,8 @@ struct StatsWalk {
     bool FirstVisit(const std::string& path) {
         uint64_t index = 0;
         {
-            HandleGuard h(OpenForIdentity(path));
-            if (h.h == INVALID_HANDLE_VALUE || !FileIndex(h.h, index)) return true; // measured once by path
+            vcl::TFileHandle h(OpenForIdentity(path));
+            if (!h.Valid() || !FileIndex(h.Get(), index)) return true; // measured once by path
         }
         auto [it, added] = seen.emplace(index, path);
         // The same index on another volume is another folder.
@@ -556,8 +536,8 @@ struct StatsWalk {
 
     void Walk(TFolderStats& stats, const std::string& path, bool recurse) {
         WIN32_FIND_DATAA fd;
-        FindGuard f(FindFirstFileA((path + "\\*.*").c_str(), &fd));
-        if (f.h == INVALID_HANDLE_VALUE) return;
+        vcl::TFindHandle f(FindFirstFileA((path + "\\*.*").c_str(), &fd));
+        if (!f.Valid()) return;
         do {
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) continue;
             if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -571,7 +551,7 @@ struct StatsWalk {
             std::string sub = path + "\\" + fd.cFileName;
             if (sub.size() >= MAX_PATH * 4 || !FirstVisit(sub)) continue;
             Walk(stats, sub, true);
-        } while (FindNextFileA(f.h, &fd));
+        } while (FindNextFileA(f.Get(), &fd));
     }
 };
 
@@ -685,8 +665,8 @@ std::string UniqueFileName(const std::string& folder, const std::string& name) {
     CheckPathLength(candidate);
     for (int n = 1;; ++n) {
         WIN32_FIND_DATAA fd;
-        FindGuard f(FindFirstFileA(candidate.c_str(), &fd));
-        if (f.h == INVALID_HANDLE_VALUE) break;
+        vcl::TFindHandle f(FindFirstFileA(candidate.c_str(), &fd));
+        if (!f.Valid()) break;
         std::string digits = std::to_string(n);
         std::string stem = shortForm ? base.substr(0, size_t(std::max(0, 7 - int(digits.size())))) : base;
         candidate = vcl::Format("%s%s~%d.%s", {folder, stem, n, ext});

@@ -10,6 +10,7 @@
 #include "common/FileUtils.h"
 #include "common/Links.h"
 #include "framework/Forms.h"
+#include "framework/Handles.h"
 #include "common/RegDB.h"
 #include "common/SettingsGroups.h"
 #include "common/SettingsStore.h"
@@ -77,7 +78,7 @@ HINSTANCE ProgramInstance() { return GetModuleHandleA(nullptr); }
 // stands for the file icon, whatever that is when it is asked for.
 void* const NoIcon = reinterpret_cast<void*>(uintptr_t(1));
 
-HCURSOR DragCopy = nullptr;
+vcl::TIconHandle DragCopy;   // the copy of the drag cursor shown now
 
 bool FileExistsNow(const std::string& path) {
     DWORD a = GetFileAttributesA(path.c_str());
@@ -209,11 +210,8 @@ const vcl::TBitmap* TIconlist::IconImage(HICON icon, vcl::TColor back, TImageKin
     } else {
         const int size = kind == ikLarge ? 32 : 16;
         PrepareBitmap(*image, size, size, back);
-        HDC dc = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, image->Handle());
-        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-        SelectObject(dc, old);
-        DeleteDC(dc);
+        vcl::TBitmapDC dc(image->Handle());
+        DrawIconEx(dc.Get(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
     }
     return (FImages[key] = std::move(image)).get();
 }
@@ -253,8 +251,8 @@ void TResBitmap::Reload() {
 void LoadUserIcons(TIconlist& list, const TProfile& ini) {
     std::string folder = AddSlash(ini.ReadString("File System", "UserIcons", IniFolder));
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((folder + "*.ico").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
+    vcl::TFindHandle h(FindFirstFileA((folder + "*.ico").c_str(), &fd));
+    if (h.Valid()) {
         do {
             if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
                 continue;
@@ -262,8 +260,8 @@ void LoadUserIcons(TIconlist& list, const TProfile& ini) {
             size_t dot = file.rfind('.');
             std::string name = vcl::AnsiLowerCase(file.substr(0, dot));
             if (!name.empty()) list.AddSource(name, folder + file + "(0)");
-        } while (FindNextFileA(h, &fd));
-        FindClose(h);
+        } while (FindNextFileA(h.Get(), &fd));
+        h.Close();
     }
     vcl::TStringList lines;
     ini.ReadSectionValues("Icons", lines);
@@ -384,16 +382,14 @@ void SetDragIcon(HCURSOR cursor) {
     if (DragIconSet || !vcl::Screen) return;
     HCURSOR copy = CopyIcon(cursor);
     vcl::Screen->SetCursors(vcl::crNoDrop, copy);
-    if (DragCopy) DestroyIcon(DragCopy);
-    DragCopy = copy;
+    DragCopy.Reset(copy);
     DragIconSet = true;
 }
 
 void RestoreDragCursor() {
     if (!DragIconSet || !vcl::Screen) return;
     vcl::Screen->SetCursors(vcl::crNoDrop, DragFileCursor);
-    if (DragCopy) DestroyIcon(DragCopy);
-    DragCopy = nullptr;
+    DragCopy.Reset();
     DragIconSet = false;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/Forms.h"
+#include "framework/Handles.h"
 
 namespace vcl {
 
@@ -22,9 +23,7 @@ std::vector<COLORREF> BitmapPixels(const TBitmap& bmp) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     std::vector<uint32_t> raw(size_t(w) * size_t(h));
-    HDC dc = GetDC(nullptr);
-    GetDIBits(dc, bmp.Handle(), 0, UINT(h), raw.data(), &bi, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
+    GetDIBits(TWindowDC().Get(), bmp.Handle(), 0, UINT(h), raw.data(), &bi, DIB_RGB_COLORS);
     px.resize(raw.size());
     for (size_t i = 0; i < raw.size(); ++i)
         px[i] = RGB((raw[i] >> 16) & 0xFF, (raw[i] >> 8) & 0xFF, raw[i] & 0xFF);
@@ -32,24 +31,21 @@ std::vector<COLORREF> BitmapPixels(const TBitmap& bmp) {
 }
 
 void ThickLine(HDC dc, COLORREF c, int width, std::initializer_list<POINT> pts) {
-    HPEN pen = CreatePen(PS_SOLID, width, c);
-    HGDIOBJ old = SelectObject(dc, pen);
+    TGdiObject<HPEN> pen(CreatePen(PS_SOLID, width, c));
+    TSelectObject select(dc, pen.Get());
     const POINT* p = pts.begin();
     MoveToEx(dc, p->x, p->y, nullptr);
     for (++p; p != pts.end(); ++p) LineTo(dc, p->x, p->y);
-    SelectObject(dc, old);
-    DeleteObject(pen);
 }
 
 void GlyphText(HDC dc, COLORREF c, const char* text) {
-    HFONT f = CreateFontA(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, "Arial");
-    HGDIOBJ old = SelectObject(dc, f);
+    TGdiObject<HFONT> font(
+        CreateFontA(-15, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0, "Arial"));
+    TSelectObject select(dc, font.Get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, c);
     RECT r{0, 0, 16, 16};
     DrawTextA(dc, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-    DeleteObject(f);
 }
 
 } // namespace
@@ -60,12 +56,10 @@ void DrawKindGlyph(TBitBtnKind kind, TBitmap& bitmap) {
         return;
     }
     bitmap.SetSize(16, 16);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap.Handle());
+    TBitmapDC bitmapDC(bitmap.Handle());
+    const HDC dc = bitmapDC.Get();
     RECT all{0, 0, 16, 16};
-    HBRUSH back = CreateSolidBrush(kTransparent);
-    FillRect(dc, &all, back);
-    DeleteObject(back);
+    FillRect(dc, &all, TGdiObject<HBRUSH>(CreateSolidBrush(kTransparent)).Get());
     const COLORREF green = RGB(0, 128, 0), red = RGB(192, 0, 0), navy = RGB(0, 0, 128);
     switch (kind) {
     case bkOK: case bkYes:
@@ -80,39 +74,34 @@ void DrawKindGlyph(TBitBtnKind kind, TBitmap& bitmap) {
         ThickLine(dc, red, 3, {{12, 3}, {3, 12}});
         break;
     case bkNo: {
-        HPEN pen = CreatePen(PS_SOLID, 2, red);
-        HGDIOBJ op = SelectObject(dc, pen);
-        HGDIOBJ ob = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Ellipse(dc, 2, 2, 14, 14);
-        SelectObject(dc, ob);
-        SelectObject(dc, op);
-        DeleteObject(pen);
+        {
+            TGdiObject<HPEN> pen(CreatePen(PS_SOLID, 2, red));
+            TSelectObject selectPen(dc, pen.Get());
+            TSelectObject selectBrush(dc, GetStockObject(NULL_BRUSH));
+            Ellipse(dc, 2, 2, 14, 14);
+        }
         ThickLine(dc, red, 2, {{4, 12}, {12, 4}});
         break;
     }
     case bkHelp: GlyphText(dc, navy, "?"); break;
     case bkRetry: {
-        HPEN pen = CreatePen(PS_SOLID, 2, green);
-        HGDIOBJ op = SelectObject(dc, pen);
-        Arc(dc, 2, 2, 14, 14, 14, 8, 8, 2);
-        SelectObject(dc, op);
-        DeleteObject(pen);
+        {
+            TGdiObject<HPEN> pen(CreatePen(PS_SOLID, 2, green));
+            TSelectObject select(dc, pen.Get());
+            Arc(dc, 2, 2, 14, 14, 14, 8, 8, 2);
+        }
         ThickLine(dc, green, 2, {{8, 0}, {11, 2}, {8, 5}});
         break;
     }
     case bkIgnore: ThickLine(dc, navy, 2, {{2, 8}, {13, 8}}); ThickLine(dc, navy, 2, {{9, 4}, {13, 8}, {9, 12}}); break;
     case bkClose: {
         RECT door{4, 1, 12, 15};
-        HBRUSH b = CreateSolidBrush(RGB(128, 64, 0));
-        FillRect(dc, &door, b);
-        DeleteObject(b);
+        FillRect(dc, &door, TGdiObject<HBRUSH>(CreateSolidBrush(RGB(128, 64, 0))).Get());
         SetPixelV(dc, 10, 8, RGB(255, 255, 0));
         break;
     }
     default: break;
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
 }
 
 TBitBtn::TBitBtn(TComponent* owner) : TButton(owner) {}
@@ -138,9 +127,7 @@ void TBitBtn::DrawButton(HDC dc, bool pushed, bool focused) {
     RECT r = ClientRect();
     const bool def = Default() || (focused && FHandle);
     if (def) {
-        HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME));
-        FrameRect(dc, &r, frame);
-        DeleteObject(frame);
+        FrameRect(dc, &r, TGdiObject<HBRUSH>(CreateSolidBrush(GetSysColor(COLOR_WINDOWFRAME))).Get());
         InflateRect(&r, -1, -1);
     }
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
@@ -148,7 +135,7 @@ void TBitBtn::DrawButton(HDC dc, bool pushed, bool focused) {
     InflateRect(&inner, -2, -2);
     if (pushed) OffsetRect(&inner, 1, 1);
 
-    HFONT oldFont = static_cast<HFONT>(SelectObject(dc, FFont.Handle()));
+    TSelectObject selectFont(dc, FFont.Handle());
     std::wstring text = Utf8ToWide(FCaption);
     RECT tr{0, 0, 0, 0};
     DrawTextW(dc, text.c_str(), int(text.size()), &tr, DT_CALCRECT | DT_SINGLELINE);
@@ -189,7 +176,6 @@ void TBitBtn::DrawButton(HDC dc, bool pushed, bool focused) {
         InflateRect(&fr, -1, -1);
         DrawFocusRect(dc, &fr);
     }
-    SelectObject(dc, oldFont);
 }
 
 void TBitBtn::WndProc(TMessage& m) {

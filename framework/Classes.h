@@ -7,9 +7,14 @@
 
 namespace vcl {
 
+// The root of the classes: objects are not copied (many own handles or
+// other objects that a copy would free twice).
 class TObject {
 public:
+    TObject() = default;
     virtual ~TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
 };
 
 using TNotifyEvent = std::function<void(TObject* Sender)>;

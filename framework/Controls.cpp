@@ -251,123 +251,166 @@ void TControl::DefaultHandler(TMessage& m) {
 void TControl::EraseBackground(HDC dc) {
     RECT r;
     GetClientRect(FHandle, &r);
-    HBRUSH b = CreateSolidBrush(ColorToRGB(FColor));
-    FillRect(dc, &r, b);
-    DeleteObject(b);
+    FillRect(dc, &r, TGdiObject<HBRUSH>(CreateSolidBrush(ColorToRGB(FColor))).Get());
 }
 
 void TControl::WndProc(TMessage& m) {
     if (DragMessageFilter(this, m)) return;
-    const bool own = !IsSystemClass();
+    bool handled = false;
     switch (m.Msg) {
-    case WM_PAINT:
-        if (own) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(FHandle, &ps);
-            TCanvas canvas(dc);
-            canvas.Font = &FFont;
-            canvas.BrushColor = FColor;
-            Paint(canvas);
-            EndPaint(FHandle, &ps);
-            m.Result = 0;
-            return;
-        }
-        break;
-    case WM_PRINTCLIENT:
-        if (own) {
-            HDC dc = reinterpret_cast<HDC>(m.WParam);
-            EraseBackground(dc);
-            TCanvas canvas(dc);
-            canvas.Font = &FFont;
-            canvas.BrushColor = FColor;
-            Paint(canvas);
-            m.Result = 0;
-            return;
-        }
-        break;
-    case WM_ERASEBKGND:
-        if (own) {
-            EraseBackground(reinterpret_cast<HDC>(m.WParam));
-            m.Result = 1;
-            return;
-        }
-        break;
-    case WM_SETCURSOR:
-        if (LOWORD(m.LParam) == HTCLIENT) {
-            TCursor c = ScreenCursor() != crDefault ? ScreenCursor() : FCursor;
-            if (c != crDefault) {
-                ::SetCursor(CursorHandle(c));
-                m.Result = 1;
-                return;
-            }
-        }
-        break;
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: {
-        TMouseButton b = m.Msg == WM_LBUTTONDOWN ? mbLeft : m.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
-        if (b == mbLeft) FMouseDownInside = true;
-        MouseDown(b, KeysToShift(m.WParam), short(LOWORD(m.LParam)), short(HIWORD(m.LParam)));
-        if (!own) break;
+    case WM_PAINT: handled = WMPaint(m); break;
+    case WM_PRINTCLIENT: handled = WMPrintClient(m); break;
+    case WM_ERASEBKGND: handled = WMEraseBkgnd(m); break;
+    case WM_SETCURSOR: handled = WMSetCursor(m); break;
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: handled = WMButtonDown(m); break;
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK: handled = WMButtonDblClk(m); break;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: handled = WMButtonUp(m); break;
+    case WM_MOUSEMOVE: handled = WMMouseMove(m); break;
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: handled = WMKeyDown(m); break;
+    case WM_KEYUP: case WM_SYSKEYUP: handled = WMKeyUp(m); break;
+    case WM_CHAR: handled = WMChar(m); break;
+    case WM_MOVE: handled = WMMove(m); break;
+    case WM_SIZE: handled = WMSize(m); break;
+    default: break;
+    }
+    if (!handled) DefaultHandler(m);
+}
+
+// The message handlers of TControl: each returns true when it has answered
+// the message (its result set), false to pass it on to the system.
+
+namespace {
+TMouseButton ButtonOf(UINT msg) {
+    switch (msg) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_LBUTTONUP: return mbLeft;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP: return mbRight;
+    default: return mbMiddle;
+    }
+}
+int MessageX(const TMessage& m) { return short(LOWORD(m.LParam)); }
+int MessageY(const TMessage& m) { return short(HIWORD(m.LParam)); }
+} // namespace
+
+void TControl::PaintOn(HDC dc) {
+    TCanvas canvas(dc);
+    canvas.Font = &FFont;
+    canvas.BrushColor = FColor;
+    Paint(canvas);
+}
+
+bool TControl::WMPaint(TMessage& m) {
+    if (IsSystemClass()) return false;
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(FHandle, &ps);
+    PaintOn(dc);
+    EndPaint(FHandle, &ps);
+    m.Result = 0;
+    return true;
+}
+
+bool TControl::WMPrintClient(TMessage& m) {
+    if (IsSystemClass()) return false;
+    HDC dc = reinterpret_cast<HDC>(m.WParam);
+    EraseBackground(dc);
+    PaintOn(dc);
+    m.Result = 0;
+    return true;
+}
+
+bool TControl::WMEraseBkgnd(TMessage& m) {
+    if (IsSystemClass()) return false;
+    EraseBackground(reinterpret_cast<HDC>(m.WParam));
+    m.Result = 1;
+    return true;
+}
+
+bool TControl::WMSetCursor(TMessage& m) {
+    if (LOWORD(m.LParam) != HTCLIENT) return false;
+    TCursor c = ScreenCursor() != crDefault ? ScreenCursor() : FCursor;
+    if (c == crDefault) return false;
+    ::SetCursor(CursorHandle(c));
+    m.Result = 1;
+    return true;
+}
+
+bool TControl::WMButtonDown(TMessage& m) {
+    TMouseButton b = ButtonOf(m.Msg);
+    if (b == mbLeft) FMouseDownInside = true;
+    MouseDown(b, KeysToShift(m.WParam), MessageX(m), MessageY(m));
+    if (IsSystemClass()) return false;
+    m.Result = 0;
+    return true;
+}
+
+bool TControl::WMButtonDblClk(TMessage& m) {
+    TMouseButton b = ButtonOf(m.Msg);
+    MouseDown(b, TShiftState(KeysToShift(m.WParam) | ssDouble), MessageX(m), MessageY(m));
+    if (b == mbLeft) DblClick();
+    if (IsSystemClass()) return false;
+    m.Result = 0;
+    return true;
+}
+
+bool TControl::WMButtonUp(TMessage& m) {
+    TMouseButton b = ButtonOf(m.Msg);
+    const int x = MessageX(m), y = MessageY(m);
+    MouseUp(b, KeysToShift(m.WParam), x, y);
+    const bool own = !IsSystemClass();
+    if (b == mbLeft && FMouseDownInside && own) {
+        FMouseDownInside = false;
+        RECT r = ClientRect();
+        POINT pt{x, y};
+        if (PtInRect(&r, pt)) Click();
+    }
+    if (!own) return false;
+    m.Result = 0;
+    return true;
+}
+
+bool TControl::WMMouseMove(TMessage& m) {
+    MouseMove(KeysToShift(m.WParam), MessageX(m), MessageY(m));
+    return false;
+}
+
+bool TControl::WMKeyDown(TMessage& m) {
+    WORD key = WORD(m.WParam);
+    TShiftState s = KeyboardShift();
+    if (m.Msg == WM_SYSKEYDOWN || (m.LParam & (1 << 29))) s |= ssAlt;
+    KeyDown(key, s);
+    if (key != 0) return false;
+    m.Result = 0;
+    return true;
+}
+
+bool TControl::WMKeyUp(TMessage& m) {
+    WORD key = WORD(m.WParam);
+    KeyUp(key, KeyboardShift());
+    if (key != 0) return false;
+    m.Result = 0;
+    return true;
+}
+
+bool TControl::WMChar(TMessage& m) {
+    char key = char(m.WParam);
+    KeyPress(key);
+    if (key == 0) {
         m.Result = 0;
-        return;
+        return true;
     }
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK: {
-        TMouseButton b = m.Msg == WM_LBUTTONDBLCLK ? mbLeft : m.Msg == WM_RBUTTONDBLCLK ? mbRight : mbMiddle;
-        MouseDown(b, TShiftState(KeysToShift(m.WParam) | ssDouble), short(LOWORD(m.LParam)), short(HIWORD(m.LParam)));
-        if (b == mbLeft) DblClick();
-        if (!own) break;
-        m.Result = 0;
-        return;
-    }
-    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: {
-        TMouseButton b = m.Msg == WM_LBUTTONUP ? mbLeft : m.Msg == WM_RBUTTONUP ? mbRight : mbMiddle;
-        int x = short(LOWORD(m.LParam)), y = short(HIWORD(m.LParam));
-        MouseUp(b, KeysToShift(m.WParam), x, y);
-        if (b == mbLeft && FMouseDownInside && own) {
-            FMouseDownInside = false;
-            RECT r = ClientRect();
-            POINT pt{x, y};
-            if (PtInRect(&r, pt)) Click();
-        }
-        if (!own) break;
-        m.Result = 0;
-        return;
-    }
-    case WM_MOUSEMOVE:
-        MouseMove(KeysToShift(m.WParam), short(LOWORD(m.LParam)), short(HIWORD(m.LParam)));
-        break;
-    case WM_KEYDOWN: case WM_SYSKEYDOWN: {
-        WORD key = WORD(m.WParam);
-        TShiftState s = KeyboardShift();
-        if (m.Msg == WM_SYSKEYDOWN || (m.LParam & (1 << 29))) s |= ssAlt;
-        KeyDown(key, s);
-        if (key == 0) { m.Result = 0; return; }
-        break;
-    }
-    case WM_KEYUP: case WM_SYSKEYUP: {
-        WORD key = WORD(m.WParam);
-        KeyUp(key, KeyboardShift());
-        if (key == 0) { m.Result = 0; return; }
-        break;
-    }
-    case WM_CHAR: {
-        char key = char(m.WParam);
-        KeyPress(key);
-        if (key == 0) { m.Result = 0; return; }
-        m.WParam = WPARAM((unsigned char)key) | (m.WParam & ~WPARAM(0xFF));
-        break;
-    }
-    case WM_MOVE:
-        UpdateBoundsFromWindow();
-        break;
-    case WM_SIZE:
-        DefaultHandler(m);
-        UpdateBoundsFromWindow();
-        Resize();
-        return;
-    default:
-        break;
-    }
+    m.WParam = WPARAM((unsigned char)key) | (m.WParam & ~WPARAM(0xFF));
+    return false;
+}
+
+bool TControl::WMMove(TMessage&) {
+    UpdateBoundsFromWindow();
+    return false;
+}
+
+bool TControl::WMSize(TMessage& m) {
     DefaultHandler(m);
+    UpdateBoundsFromWindow();
+    Resize();
+    return true;
 }
 
 // ---- TWinControl -------------------------------------------------------

@@ -211,6 +211,24 @@ protected:
 
     friend class TWinControl;
     friend LRESULT CALLBACK ControlWindowProc(HWND, UINT, WPARAM, LPARAM);
+
+private:
+    // Paints the control on DC through a canvas of its font and colour.
+    void PaintOn(HDC dc);
+    // One handler per message of WndProc; true: answered, false: passed on.
+    bool WMPaint(TMessage& m);
+    bool WMPrintClient(TMessage& m);
+    bool WMEraseBkgnd(TMessage& m);
+    bool WMSetCursor(TMessage& m);
+    bool WMButtonDown(TMessage& m);
+    bool WMButtonDblClk(TMessage& m);
+    bool WMButtonUp(TMessage& m);
+    bool WMMouseMove(TMessage& m);
+    bool WMKeyDown(TMessage& m);
+    bool WMKeyUp(TMessage& m);
+    bool WMChar(TMessage& m);
+    bool WMMove(TMessage& m);
+    bool WMSize(TMessage& m);
 };
 
 // A control that holds other controls.

@@ -25,9 +25,7 @@ const ColorName kColorNames[] = {
 };
 
 int ScreenLogPixelsY() {
-    HDC dc = GetDC(nullptr);
-    int v = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
+    int v = GetDeviceCaps(TWindowDC().Get(), LOGPIXELSY);
     return v > 0 ? v : 96;
 }
 
@@ -63,9 +61,7 @@ TColor StringToColor(const std::string& s) {
 
 TFont::TFont() = default;
 
-TFont::~TFont() {
-    if (FHandle) DeleteObject(FHandle);
-}
+TFont::~TFont() = default;
 
 void TFont::Assign(const TFont& o) {
     FName = o.FName; FSize = o.FSize; FColor = o.FColor; FStyle = o.FStyle;
@@ -75,12 +71,12 @@ void TFont::Assign(const TFont& o) {
 int TFont::Height() const { return -MulDiv(FSize, ScreenLogPixelsY(), 72); }
 
 void TFont::Changed() {
-    if (FHandle) { DeleteObject(FHandle); FHandle = nullptr; }
+    FHandle.Reset();
     if (OnChange) OnChange(this);
 }
 
 HFONT TFont::Handle() {
-    if (!FHandle) {
+    if (!FHandle.Valid()) {
         LOGFONTA lf{};
         lf.lfHeight = Height();
         lf.lfWeight = (FStyle & fsBold) ? FW_BOLD : FW_NORMAL;
@@ -90,9 +86,9 @@ HFONT TFont::Handle() {
         lf.lfCharSet = DEFAULT_CHARSET;
         lf.lfQuality = DEFAULT_QUALITY;
         std::strncpy(lf.lfFaceName, FName.c_str(), LF_FACESIZE - 1);
-        FHandle = CreateFontIndirectA(&lf);
+        FHandle.Reset(CreateFontIndirectA(&lf));
     }
-    return FHandle;
+    return FHandle.Get();
 }
 
 // ---- TBitmap -----------------------------------------------------------
@@ -100,14 +96,13 @@ HFONT TFont::Handle() {
 TBitmap::~TBitmap() { Release(); }
 
 void TBitmap::Release() {
-    if (FHandle) DeleteObject(FHandle);
-    FHandle = nullptr;
+    FHandle.Reset();
     FWidth = FHeight = 0;
 }
 
 void TBitmap::Adopt(HBITMAP h) {
     Release();
-    FHandle = h;
+    FHandle.Reset(h);
     BITMAP bm{};
     GetObjectA(h, sizeof bm, &bm);
     FWidth = bm.bmWidth;
@@ -142,37 +137,32 @@ void TBitmap::SetSize(int w, int h) {
     Adopt(b);
 }
 
-TColor TBitmap::Pixel(int x, int y) const {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FHandle);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return TColor(c);
-}
+TColor TBitmap::Pixel(int x, int y) const { return TColor(GetPixel(TBitmapDC(FHandle.Get()).Get(), x, y)); }
 
-void TBitmap::SetPixel(int x, int y, TColor c) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FHandle);
-    SetPixelV(dc, x, y, ColorToRGB(c));
-    SelectObject(dc, old);
-    DeleteDC(dc);
-}
+void TBitmap::SetPixel(int x, int y, TColor c) { SetPixelV(TBitmapDC(FHandle.Get()).Get(), x, y, ColorToRGB(c)); }
 
 // ---- TCanvas -----------------------------------------------------------
 
-void TCanvas::FillRect(const RECT& r) {
-    if (BrushStyle == bsClear) return;
-    HBRUSH b = CreateSolidBrush(ColorToRGB(BrushColor));
-    ::FillRect(FDC, &r, b);
-    DeleteObject(b);
+TCanvas::~TCanvas() {
+    if (FOldFont) SelectObject(FDC, FOldFont);
 }
 
-void TCanvas::FrameRect(const RECT& r) {
-    HBRUSH b = CreateSolidBrush(ColorToRGB(PenColor));
-    ::FrameRect(FDC, &r, b);
-    DeleteObject(b);
+HBRUSH TCanvas::SolidBrush(COLORREF c) {
+    for (TBrushSlot& slot : FBrushes)
+        if (slot.Brush.Valid() && slot.Color == c) return slot.Brush.Get();
+    TBrushSlot& slot = FBrushes[FNextBrush];
+    FNextBrush = (FNextBrush + 1) % kBrushSlots;
+    slot.Brush.Reset(CreateSolidBrush(c));
+    slot.Color = c;
+    return slot.Brush.Get();
 }
+
+void TCanvas::FillRect(const RECT& r) {
+    if (BrushStyle == bsClear) return;
+    ::FillRect(FDC, &r, SolidBrush(ColorToRGB(BrushColor)));
+}
+
+void TCanvas::FrameRect(const RECT& r) { ::FrameRect(FDC, &r, SolidBrush(ColorToRGB(PenColor))); }
 
 void TCanvas::Rectangle(const RECT& r) {
     FillRect(r);
@@ -180,19 +170,16 @@ void TCanvas::Rectangle(const RECT& r) {
 }
 
 void TCanvas::Frame3D(RECT& r, TColor topLeft, TColor bottomRight, int width) {
+    const COLORREF tl = ColorToRGB(topLeft), br = ColorToRGB(bottomRight);
     for (int i = 0; i < width; ++i) {
         RECT t{r.left, r.top, r.right - 1, r.top + 1};
         RECT l{r.left, r.top, r.left + 1, r.bottom - 1};
         RECT b{r.left, r.bottom - 1, r.right, r.bottom};
         RECT rr{r.right - 1, r.top, r.right, r.bottom};
-        HBRUSH tl = CreateSolidBrush(ColorToRGB(topLeft));
-        HBRUSH br = CreateSolidBrush(ColorToRGB(bottomRight));
-        ::FillRect(FDC, &t, tl);
-        ::FillRect(FDC, &l, tl);
-        ::FillRect(FDC, &b, br);
-        ::FillRect(FDC, &rr, br);
-        DeleteObject(tl);
-        DeleteObject(br);
+        ::FillRect(FDC, &t, SolidBrush(tl));
+        ::FillRect(FDC, &l, SolidBrush(tl));
+        ::FillRect(FDC, &b, SolidBrush(br));
+        ::FillRect(FDC, &rr, SolidBrush(br));
         InflateRect(&r, -1, -1);
     }
 }
@@ -200,16 +187,19 @@ void TCanvas::Frame3D(RECT& r, TColor topLeft, TColor bottomRight, int width) {
 void TCanvas::MoveTo(int x, int y) { MoveToEx(FDC, x, y, nullptr); }
 
 void TCanvas::LineTo(int x, int y) {
-    HPEN p = CreatePen(PS_SOLID, 1, ColorToRGB(PenColor));
-    HGDIOBJ old = SelectObject(FDC, p);
+    const COLORREF c = ColorToRGB(PenColor);
+    if (!FPen.Valid() || FPenColor != c) {
+        FPen.Reset(CreatePen(PS_SOLID, 1, c));
+        FPenColor = c;
+    }
+    TSelectObject select(FDC, FPen.Get());
     ::LineTo(FDC, x, y);
-    SelectObject(FDC, old);
-    DeleteObject(p);
 }
 
 void TCanvas::SelectFont() {
     if (Font) {
-        SelectObject(FDC, Font->Handle());
+        HGDIOBJ old = SelectObject(FDC, Font->Handle());
+        if (!FOldFont) FOldFont = old;
         SetTextColor(FDC, ColorToRGB(Font->Color()));
     }
     if (BrushStyle == bsClear) SetBkMode(FDC, TRANSPARENT);
@@ -239,21 +229,16 @@ SIZE TCanvas::TextExtent(const std::string& text) {
 
 void TCanvas::Draw(int x, int y, const TBitmap& bmp) {
     if (bmp.Empty()) return;
-    HDC mem = CreateCompatibleDC(FDC);
-    HGDIOBJ old = SelectObject(mem, bmp.Handle());
-    BitBlt(FDC, x, y, bmp.Width(), bmp.Height(), mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    TBitmapDC mem(bmp.Handle(), FDC);
+    BitBlt(FDC, x, y, bmp.Width(), bmp.Height(), mem.Get(), 0, 0, SRCCOPY);
 }
 
 void TCanvas::StretchDraw(const RECT& r, const TBitmap& bmp) {
     if (bmp.Empty()) return;
-    HDC mem = CreateCompatibleDC(FDC);
-    HGDIOBJ old = SelectObject(mem, bmp.Handle());
+    TBitmapDC mem(bmp.Handle(), FDC);
     SetStretchBltMode(FDC, COLORONCOLOR);
-    StretchBlt(FDC, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, bmp.Width(), bmp.Height(), SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    StretchBlt(FDC, r.left, r.top, r.right - r.left, r.bottom - r.top, mem.Get(), 0, 0, bmp.Width(), bmp.Height(),
+               SRCCOPY);
 }
 
 } // namespace vcl

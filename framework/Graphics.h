@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/Classes.h"
+#include "framework/Handles.h"
 
 namespace vcl {
 
@@ -92,7 +93,7 @@ private:
     int FSize = 8;
     TColor FColor = clWindowText;
     TFontStyles FStyle = 0;
-    HFONT FHandle = nullptr;
+    TGdiObject<HFONT> FHandle;
 };
 
 // A device-dependent picture kept as a DIB section.
@@ -108,10 +109,10 @@ public:
     // Loads a .bmp file; EInOutError when it cannot be read.
     void LoadFromFile(const std::string& fileName);
     void SetSize(int w, int h);
-    bool Empty() const { return FHandle == nullptr; }
+    bool Empty() const { return !FHandle.Valid(); }
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    HBITMAP Handle() const { return FHandle; }
+    HBITMAP Handle() const { return FHandle.Get(); }
     // The colour of one pixel, $00BBGGRR.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor c);
@@ -119,7 +120,7 @@ public:
 
 private:
     void Adopt(HBITMAP h);
-    HBITMAP FHandle = nullptr;
+    TGdiObject<HBITMAP> FHandle;
     int FWidth = 0;
     int FHeight = 0;
 };
@@ -127,10 +128,13 @@ private:
 enum TBrushStyle { bsSolid, bsClear };
 
 // Drawing on a device context: a brush colour for fills, a pen colour for
-// lines and frames, and a font for texts.
+// lines and frames, and a font for texts. The canvas keeps the brushes and
+// the pen it makes while their colours stay the same, and gives the DC its
+// own font back when it goes, so it must go before the DC is released.
 class TCanvas : public TObject {
 public:
     explicit TCanvas(HDC dc) : FDC(dc) {}
+    ~TCanvas() override;
     HDC Handle() const { return FDC; }
 
     TColor BrushColor = clWindow;
@@ -153,7 +157,21 @@ public:
 
 private:
     void SelectFont();
+    // A solid brush of colour C, made once for the canvas's life.
+    HBRUSH SolidBrush(COLORREF c);
     HDC FDC;
+    // The last few brush colours (fills, frames and 3-D frames take turns).
+    struct TBrushSlot {
+        COLORREF Color = 0;
+        TGdiObject<HBRUSH> Brush;
+    };
+    static constexpr int kBrushSlots = 4;
+    TBrushSlot FBrushes[kBrushSlots];
+    int FNextBrush = 0;
+    TGdiObject<HPEN> FPen;
+    COLORREF FPenColor = 0;
+    // The font the DC had before the canvas selected one (null: none selected).
+    HGDIOBJ FOldFont = nullptr;
 };
 
 } // namespace vcl

@@ -11,9 +11,7 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
     FHeight = 120;
 }
 
-TCustomGrid::~TCustomGrid() {
-    if (FBuffer) DeleteObject(FBuffer);
-}
+TCustomGrid::~TCustomGrid() = default;
 
 void TCustomGrid::CreateParams(TCreateParams& p) {
     TCustomControl::CreateParams(p);
@@ -283,7 +281,7 @@ void TCustomGrid::Paint(TCanvas& canvas) {
     TCanvas* saved = FCanvas;
     FCanvas = &canvas;
     TFont* cellFont = canvas.Font;
-    HBRUSH lineBrush = nullptr;
+    TGdiObject<HBRUSH> lineBrush;
     for (int r = firstRow; r < FRowCount; ++r) {
         int y = (r - FTopRow) * rp;
         if (y >= clip.bottom) break;
@@ -301,22 +299,22 @@ void TCustomGrid::Paint(TCanvas& canvas) {
             canvas.Font = cellFont;
             DrawCell(c, r, rc, st);
             if (cp > FDefaultColWidth || rp > FDefaultRowHeight) {
-                if (!lineBrush) lineBrush = CreateSolidBrush(ColorToRGB(clBtnFace));
+                if (!lineBrush.Valid()) lineBrush.Reset(CreateSolidBrush(ColorToRGB(clBtnFace)));
                 RECT v{rc.right, y, x + cp, y + rp}, h{x, rc.bottom, x + cp, y + rp};
-                if (v.right > v.left) ::FillRect(canvas.Handle(), &v, lineBrush);
-                if (h.bottom > h.top) ::FillRect(canvas.Handle(), &h, lineBrush);
+                if (v.right > v.left) ::FillRect(canvas.Handle(), &v, lineBrush.Get());
+                if (h.bottom > h.top) ::FillRect(canvas.Handle(), &h, lineBrush.Get());
             }
         }
     }
     FCanvas = saved;
     canvas.Font = cellFont;
-    if (lineBrush) DeleteObject(lineBrush);
+    lineBrush.Reset();
     // What lies beyond the last column and the last row.
-    HBRUSH bg = CreateSolidBrush(ColorToRGB(FColor));
+    TGdiObject<HBRUSH> background(CreateSolidBrush(ColorToRGB(FColor)));
+    const HBRUSH bg = background.Get();
     int endX = (FColCount - FLeftCol) * cp, endY = (FRowCount - FTopRow) * rp;
     if (endX < clip.right) { RECT r{std::max(endX, int(clip.left)), clip.top, clip.right, clip.bottom}; ::FillRect(canvas.Handle(), &r, bg); }
     if (endY < clip.bottom) { RECT r{clip.left, std::max(endY, int(clip.top)), clip.right, clip.bottom}; ::FillRect(canvas.Handle(), &r, bg); }
-    DeleteObject(bg);
     PaintOverlay(canvas);
 }
 
@@ -367,14 +365,14 @@ void TCustomGrid::WndProc(TMessage& m) {
         const RECT r = ps.rcPaint;
         const int w = r.right - r.left, h = r.bottom - r.top;
         if (w > 0 && h > 0) {
-            if (!FBuffer || FBufferW < w || FBufferH < h) {
-                if (FBuffer) DeleteObject(FBuffer);
+            if (!FBuffer.Valid() || FBufferW < w || FBufferH < h) {
+                FBuffer.Reset();
                 FBufferW = std::max(w, FBufferW);
                 FBufferH = std::max(h, FBufferH);
-                FBuffer = CreateCompatibleBitmap(dc, FBufferW, FBufferH);
+                FBuffer.Reset(CreateCompatibleBitmap(dc, FBufferW, FBufferH));
             }
-            HDC mem = CreateCompatibleDC(dc);
-            HGDIOBJ old = SelectObject(mem, FBuffer);
+            TBitmapDC buffer(FBuffer.Get(), dc);
+            const HDC mem = buffer.Get();
             SetWindowOrgEx(mem, r.left, r.top, nullptr);
             IntersectClipRect(mem, r.left, r.top, r.right, r.bottom);
             {
@@ -384,8 +382,6 @@ void TCustomGrid::WndProc(TMessage& m) {
                 Paint(canvas);
             }
             BitBlt(dc, r.left, r.top, w, h, mem, r.left, r.top, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
         }
         EndPaint(FHandle, &ps);
         m.Result = 0;

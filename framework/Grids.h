@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "framework/Controls.h"
+#include "framework/Handles.h"
 #include "framework/SysUtils.h"
 
 namespace vcl {
@@ -125,7 +126,7 @@ private:
     int FCol = 0, FRow = 0, FTopRow = 0, FLeftCol = 0;
     TCanvas* FCanvas = nullptr;
     // The picture a paint is drawn into before one copy to the window.
-    HBITMAP FBuffer = nullptr;
+    TGdiObject<HBITMAP> FBuffer;   // the off-screen picture of the last paint
     int FBufferW = 0, FBufferH = 0;
     bool FUpdatingScrollBars = false;
     bool FInInput = false;

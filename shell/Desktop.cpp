@@ -15,6 +15,7 @@
 #include "shell/ProgressBox.h"
 #include "common/SettingsGroups.h"
 #include "common/SettingsStore.h"
+#include "framework/Handles.h"
 #include "resources/StringIds.h"
 #include "framework/TestHooks.h"
 
@@ -594,9 +595,9 @@ void TDesktop::UpdateFileEntry(const std::string& name) {
     TIconWindow* w = WindowOf(ExtractFolder(name));
     if (!w) return;
     WIN32_FIND_DATAA fd{};
-    HANDLE h = FindFirstFileA(name.c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    FindClose(h);
+    vcl::TFindHandle h(FindFirstFileA(name.c_str(), &fd));
+    if (!h.Valid()) return;
+    h.Close();
     TSearchRec rec = TSearchRec::FromFind(fd);
     TDirectory* dir = w->Dir;
     int i;

@@ -8,6 +8,7 @@
 #include "framework/Dialogs.h"
 #include "common/FileUtils.h"
 #include "framework/Forms.h"
+#include "framework/Handles.h"
 #include "shell/FourDOS.h"
 #include "shell/ProgressBox.h"
 #include "common/SettingsGroups.h"
@@ -167,14 +168,13 @@ std::vector<TEntry> ReadEntries(const std::string& folder) {
     std::string mask = folder + "\\*.*";
     CheckPathLength(mask);
     WIN32_FIND_DATAA fd{};
-    HANDLE h = FindFirstFileA(mask.c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return out;
+    vcl::TFindHandle h(FindFirstFileA(mask.c_str(), &fd));
+    if (!h.Valid()) return out;
     do {
         if (fd.cFileName[0] == '.') continue;
         out.push_back({fd.cFileName, uint32_t(fd.dwFileAttributes) & 0x37,
                        (int64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow});
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
+    } while (FindNextFileA(h.Get(), &fd));
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "common/SettingsStore.h"
 #include "common/Streamer.h"
 #include "common/Strings.h"
+#include "framework/Handles.h"
 #include "resources/StringIds.h"
 
 namespace quorvex {
@@ -639,9 +640,9 @@ void AddFolderEntry(TDirectory& dir, const std::string& name) {
     int i;
     if (dir.FindName(LowerName(name), i)) return;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir.Fullname + name).c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return;
-    FindClose(h);
+    vcl::TFindHandle h(FindFirstFileA((dir.Fullname + name).c_str(), &fd));
+    if (!h.Valid()) return;
+    h.Close();
     dir.AddItem(TSearchRec::FromFind(fd));
 }
 } // namespace
@@ -776,9 +777,9 @@ void TDirectory::Scan() {
                              ERROR_FILENAME_EXCED_RANGE);
         }
         WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
-                                    FIND_FIRST_EX_LARGE_FETCH);
-        if (h == INVALID_HANDLE_VALUE) {
+        vcl::TFindHandle h(FindFirstFileExA(pattern.c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                                            FIND_FIRST_EX_LARGE_FETCH));
+        if (!h.Valid()) {
             DWORD e = GetLastError();
             if (e == ERROR_FILE_NOT_FOUND || e == ERROR_NO_MORE_FILES) {
                 first = false;
@@ -802,13 +803,13 @@ void TDirectory::Scan() {
                 }
                 TDirItem* item = AddItem(TSearchRec::FromFind(fd));
                 if (item) names.insert(item->Name);
-            } while (FindNextFileA(h, &fd));
+            } while (FindNextFileA(h.Get(), &fd));
         } catch (...) {
-            FindClose(h);
+            h.Close();
             FreeItems();
             throw;
         }
-        FindClose(h);
+        h.Close();
         first = false;
     }
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "common/FileUtils.h"
 #include "common/SettingsGroups.h"
 #include "common/Strings.h"
+#include "framework/Handles.h"
 #include "framework/SysUtils.h"
 
 namespace quorvex {
@@ -104,9 +105,9 @@ void TDescriptions::LoadFromFolder(const std::string& folder) {
         std::string file = folder + DescriptionFile;
         CheckPathLength(file);
         WIN32_FIND_DATAA fd;
-        HANDLE h = FindFirstFileA(file.c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            FindClose(h);
+        vcl::TFindHandle h(FindFirstFileA(file.c_str(), &fd));
+        if (h.Valid()) {
+            h.Close();
             if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) LoadFromFile(file);
         }
     } catch (...) {

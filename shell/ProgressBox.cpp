@@ -8,6 +8,7 @@
 #include "common/Resource.h"
 #include "common/SettingsStore.h"
 #include "common/Strings.h"
+#include "framework/Handles.h"
 #include "framework/TestHooks.h"
 #include "resources/StringIds.h"
 
@@ -159,17 +160,17 @@ void TProgressBox::ShowFiles(const std::string& source, const std::string& targe
     FFilesShown = true;
     FLastPaint = now;
     FileLabel->SetCaption(ExtractFileName(source));
-    HDC dc = GetDC(nullptr);
-    HFONT old = HFONT(SelectObject(dc, Font().Handle()));
-    auto measure = [dc](const std::string& s) {
-        SIZE sz{0, 0};
-        GetTextExtentPoint32A(dc, s.c_str(), int(s.size()), &sz);
-        return int(sz.cx);
-    };
-    FromLabel->SetCaption(ShortenPath(RemoveSlash(ExtractFolder(source)), measure, FromLabel->Width()));
-    ToLabel->SetCaption(ShortenPath(RemoveSlash(ExtractFolder(target)), measure, ToLabel->Width()));
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+        vcl::TWindowDC screen;
+        vcl::TSelectObject font(screen.Get(), Font().Handle());
+        auto measure = [dc = screen.Get()](const std::string& s) {
+            SIZE sz{0, 0};
+            GetTextExtentPoint32A(dc, s.c_str(), int(s.size()), &sz);
+            return int(sz.cx);
+        };
+        FromLabel->SetCaption(ShortenPath(RemoveSlash(ExtractFolder(source)), measure, FromLabel->Width()));
+        ToLabel->SetCaption(ShortenPath(RemoveSlash(ExtractFolder(target)), measure, ToLabel->Width()));
+    }
     if (HandleAllocated()) {
         FileLabel->Repaint();
         FromLabel->Repaint();
@@ -307,9 +308,9 @@ std::string ReplaceInfoText(int64_t size, const FILETIME& localTime) {
 namespace {
 std::string InfoOf(const std::string& path) {
     WIN32_FIND_DATAA fd{};
-    HANDLE h = FindFirstFileA(path.c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return "";
-    FindClose(h);
+    vcl::TFindHandle h(FindFirstFileA(path.c_str(), &fd));
+    if (!h.Valid()) return "";
+    h.Close();
     FILETIME local{};
     FileTimeToLocalFileTime(&fd.ftLastWriteTime, &local);
     return ReplaceInfoText((int64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow, local);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/Handles.h"
+
 using namespace vcl;
 
 namespace quorvex {
@@ -23,8 +25,8 @@ std::unique_ptr<TBitmap> DrawPicture(TCheckboxStyle style, bool checked) {
     auto b = std::make_unique<TBitmap>();
     const int n = 13;
     b->SetSize(n, n);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, b->Handle());
+    TBitmapDC bitmapDC(b->Handle());
+    const HDC dc = bitmapDC.Get();
     TCanvas c(dc);
     RECT r{0, 0, n, n};
     if (style == csWin95) {
@@ -43,8 +45,6 @@ std::unique_ptr<TBitmap> DrawPicture(TCheckboxStyle style, bool checked) {
         for (int i = 0; i < 7; ++i)
             for (int y = tops[i]; y < tops[i] + 3; ++y) SetPixelV(dc, 3 + i, y, ink);
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
     return b;
 }
 

@@ -185,13 +185,14 @@ void TPathComboBox::Change() {
 }
 
 void TPathComboBox::DrawItem(int index, RECT r, UINT state, HDC dc) {
+    // The item's font outlives the canvas, which deselects it.
+    TFont f;
     TCanvas c(dc);
     c.Font = &FFont;
     bool selected = (state & ODS_SELECTED) != 0;
     c.BrushColor = selected ? clHighlight : FColor;
     c.FillRect(r);
     if (index < 0 || index >= Count()) return;
-    TFont f;
     f.Assign(FFont);
     f.SetColor(selected ? clHighlightText : FFont.Color());
     c.Font = &f;

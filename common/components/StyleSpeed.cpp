@@ -1,5 +1,7 @@
 #include "common/components/StyleSpeed.h"
 
+#include "framework/Handles.h"
+
 using namespace vcl;
 
 namespace quorvex {
@@ -55,11 +57,10 @@ void TStyleSpeed::Paint(TCanvas& canvas) {
             Outline(canvas, clBtnFace, RECT{0, 0, w, h});
         }
         if (Seperator && FParent && FParent->HandleAllocated()) {
-            HDC pdc = GetDC(FParent->Handle());
-            TCanvas pc(pdc);
+            TWindowDC pdc(FParent->Handle());
+            TCanvas pc(pdc.Get());
             Line(pc, clBtnShadow, {{FLeft - 5, FTop}, {FLeft - 5, FTop + h}});
             Line(pc, clBtnHighlight, {{FLeft - 4, FTop}, {FLeft - 4, FTop + h}});
-            ReleaseDC(FParent->Handle(), pdc);
         }
         break;
     }

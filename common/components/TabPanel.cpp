@@ -1,5 +1,7 @@
 #include "common/components/TabPanel.h"
 
+#include "framework/Handles.h"
+
 using namespace vcl;
 
 namespace quorvex {
@@ -167,14 +169,10 @@ void TTabPanel::Paint(TCanvas& canvas) {
 
     // The tab row, drawn off-screen and copied over the top.
     if (w <= 0 || th < 0) return;
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, w, th + 1);
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
-    PaintTabRow(mem, w);
-    BitBlt(dc, 0, 0, w, th + 1, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(mem);
+    TGdiObject<HBITMAP> bmp(CreateCompatibleBitmap(dc, w, th + 1));
+    TBitmapDC mem(bmp.Get(), dc);
+    PaintTabRow(mem.Get(), w);
+    BitBlt(dc, 0, 0, w, th + 1, mem.Get(), 0, 0, SRCCOPY);
 }
 
 void TTabPanel::PaintTabRow(HDC mem, int w) {

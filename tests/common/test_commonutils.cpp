@@ -6,6 +6,7 @@
 #include "common/CommonUtils.h"
 #include "common/IniProfile.h"
 #include "common/SettingsStore.h"
+#include "framework/Handles.h"
 #include "tests/support/TestSupport.h"
 #include "framework/TestHooks.h"
 
@@ -214,8 +215,8 @@ TEST(ModalForms, RunModalFormFreesTheFormAlsoWhenItRaises) {
 
 TEST(Texts, FitTextWithEllipsis) {
     TFont font;
-    HDC dc = GetDC(nullptr);
-    TCanvas canvas(dc);
+    TWindowDC screen;
+    TCanvas canvas(screen.Get());
     canvas.Font = &font;
     auto width = [&](const std::string& s) { return int(canvas.TextExtent(s).cx); };
     const std::string text = "A rather long caption of a folder window";
@@ -232,7 +233,6 @@ TEST(Texts, FitTextWithEllipsis) {
     // Cuts never split a character.
     std::string s = FitTextWithEllipsis("Grüße aus Köln und überall", canvas, 60);
     EXPECT_EQ(Utf8ToWide(s).find(L'\xFFFD'), std::wstring::npos);
-    ReleaseDC(nullptr, dc);
     EXPECT_EQ(TrimBlanks("\t  a b \r\n"), "a b");
 }
 
@@ -272,13 +272,12 @@ TEST(Bitmaps, DitherReplaceAndSmallIcons) {
     TBitmap target;
     PrepareBitmap(target, 32, 32, clWhite);
     HICON white = SolidIcon(RGB(255, 255, 255), RGB(255, 255, 255));
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, target.Handle());
-    TCanvas canvas(dc);
-    DrawIconEx(dc, 0, 0, white, 32, 32, 0, nullptr, DI_NORMAL);
-    DrawHighlightedIcon(canvas, white, 0, 0, clNavy);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    {
+        TBitmapDC dc(target.Handle());
+        TCanvas canvas(dc.Get());
+        DrawIconEx(dc.Get(), 0, 0, white, 32, 32, 0, nullptr, DI_NORMAL);
+        DrawHighlightedIcon(canvas, white, 0, 0, clNavy);
+    }
     EXPECT_TRUE(DitherBrushMade());
     int navy = 0, whites = 0;
     for (int y = 0; y < 32; ++y)
