@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/Trace.h"
 #include "common/CommonUtils.h"
 #include "common/FileUtils.h"
 #include "framework/SysUtils.h"
@@ -135,6 +136,7 @@ bool LoadHookLibrary(const std::string& folder) {
         if (!missing) {
             HookLibrary = lib;
             HooksAvailable = true;
+            QV_TRACE("hooks library " << path << " loaded");
             return true;
         }
         FreeLibrary(lib);
@@ -148,6 +150,7 @@ bool LoadHookLibrary(const std::string& folder) {
         HooksLoadError = "The hooks library " + path + " could not be loaded: " + vcl::SysErrorMessage(err);
     HooksLoadError += "\r\n\r\nQuorvex runs without the taskbar's window reports, the fitting of maximised "
                       "windows, right-click close, desktop clicks, global hot keys and the file monitor.";
+    QV_TRACE(HooksLoadError);
     if (ShowHooksMessage) ShowHooksMessage(HooksLoadError);
     return false;
 }

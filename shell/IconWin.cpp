@@ -612,7 +612,7 @@ void TIconWindow::RefreshWindow() {
 }
 
 void TIconWindow::ChangeFolder(const std::string& path) {
-    if (!Dir || path == Dir->PathNoSlash()) return;
+    if (!Dir || SamePath(path, Dir->PathNoSlash())) return;
     Unregister();
     Dir->Fullname = AddSlash(path);
     UpdateCaption();

@@ -173,6 +173,7 @@ int QuorvexMain() {
     OpenMainIni();
     // The debug trace (see framework/Trace.h), also without the variable.
     if (MainIni->ReadBool("Quorvex", "DebugTrace", false)) SetTraceEnabled(true);
+    QV_TRACE("settings folder " << IniFolder << ", shell " << (IsShell ? "yes" : "no"));
     SavedErrorMode = SetErrorMode(SEM_FAILCRITICALERRORS);
     Screen->SetCursor(crHourGlass);
     LoadSettings();

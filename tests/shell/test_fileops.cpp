@@ -150,6 +150,10 @@ TEST_F(FileOpsTest, FolderIntoItselfOrItsSubfolderIsRefused) {
     EXPECT_THROW(CopyFolderTo(src, vcl::UpperCase(src) + "\\SUB\\copy"), EFileOpError);
     EXPECT_THROW(MoveFolderTo(src, src), EFileOpError);
     EXPECT_THROW(MoveFolderTo(src, ShortForm(src) + "\\sub\\x"), EFileOpError);
+    // Trailing dots and blanks, '/' and "." name the same folders.
+    EXPECT_THROW(MoveFolderTo(src, src + ". \\sub\\x"), EFileOpError);
+    EXPECT_THROW(CopyFolderTo(src, src + "/sub./copy"), EFileOpError);
+    EXPECT_THROW(CopyFolderTo(src, src + "\\.\\sub\\.\\copy"), EFileOpError);
     EXPECT_FALSE(FolderExists(src + "\\sub\\copy"));
     EXPECT_FALSE(FolderExists(src + "\\sub\\x"));
     EXPECT_EQ(ReadFileText(src + "\\a.txt"), "a");
