@@ -496,7 +496,12 @@ void TComputer::HotKeyActivate(WPARAM index) {
     std::string name = KeyboardList->Get(int(index));
     RunWhenIdle([name] {
         try {
-            MacroLinks.ActivateByName(name);
+            try {
+                MacroLinks.ActivateByName(name);
+            } catch (const ENotAvailable& e) {
+                // The user pressed a key: name it.
+                throw ENotAvailable("Hot key \"" + name + "\": " + e.Message);
+            }
         } catch (...) {
             Application->HandleException(Application);
         }

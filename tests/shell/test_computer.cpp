@@ -28,6 +28,7 @@
 #include "common/Strings.h"
 #include "shell/Strtprop.h"
 #include "tests/support/TestSupport.h"
+#include "framework/Dialogs.h"
 #include "framework/TestHooks.h"
 
 using namespace vcl;
@@ -547,6 +548,20 @@ TEST_F(ComputerTest, AHeldHotKeyRunsOnce) {
     EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, first), 1);
     PumpApp([] { return false; }, 100);
     EXPECT_EQ(Activated.size(), 2u);
+}
+
+TEST_F(ComputerTest, AHotKeyWithoutTheMacrosUnitSaysWhichKeyFailed) {
+    MacroLinks = TMacroLinks();
+    std::vector<std::string> shown;
+    vcl::TestHooks.OnMessageDialogShow = [&](vcl::TMessageForm& d) {
+        shown.push_back(d.Message()->Caption());
+        PostMessageA(d.Button(vcl::mbOK)->Handle(), BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(Form->Perform(WM_HOOKHOTKEY, VK_F9, 1), 1);
+    PumpApp([&] { return !shown.empty(); }, 2000);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Hot key \"Clock\": Activating by name is not available yet.");
+    EXPECT_TRUE(Activated.empty());
 }
 
 TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "framework/Dialogs.h"
 #include "framework/Forms.h"
+#include "framework/TestHooks.h"
 #include "framework/IniFiles.h"
 #include "common/SettingsGroups.h"
 #include "shell/Splash.h"
@@ -61,7 +63,17 @@ TEST(Splash, RefusesClosesFromInsideAndAltF4AsksToShutDown) {
     EXPECT_EQ(shutDownAsked, 1);
     EXPECT_TRUE(IsWindow(f->Handle()));
     EXPECT_TRUE(IsWindowVisible(f->Handle()));
+    // Without the Shut Down dialog the key says so, and still closes nothing.
     ShutDownLinks.ShowShutDownDialog = nullptr;
+    std::vector<std::string> shown;
+    vcl::TestHooks.OnMessageDialogShow = [&](vcl::TMessageForm& d) {
+        shown.push_back(d.Message()->Caption());
+        PostMessageA(d.Button(vcl::mbOK)->Handle(), BM_CLICK, 0, 0);
+    };
+    SendMessageA(f->Handle(), WM_SYSKEYDOWN, VK_F4, LPARAM(1) << 29);
+    PumpUntil([&] { return !shown.empty(); }, 2000);
+    EXPECT_EQ(shown, std::vector<std::string>{"The Shut Down dialog is not available yet."});
+    EXPECT_TRUE(IsWindowVisible(f->Handle()));
     delete f;
 }
 
