@@ -32,6 +32,12 @@ bool SetWindowPlacementNoWait(HWND wnd, const WINDOWPLACEMENT& placement) {
 
 bool SendMessageBounded(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT* result, UINT timeout) {
     DWORD_PTR answer = 0;
+    // A window the system already knows as hung is not waited for at all.
+    if (IsForeignWindow(wnd) && IsHungAppWindow(wnd)) {
+        QV_TRACE("window " << static_cast<const void*>(wnd) << " is hung: message 0x" << std::hex << msg << std::dec
+                           << " not sent");
+        return false;
+    }
     if (!SendMessageTimeoutW(wnd, msg, wp, lp, SMTO_ABORTIFHUNG | SMTO_BLOCK, timeout, &answer)) {
         QV_TRACE("window " << static_cast<const void*>(wnd) << " did not answer message 0x" << std::hex << msg
                            << std::dec << " within " << timeout << " ms");

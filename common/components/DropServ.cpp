@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "framework/ForeignWindows.h"
+
 using namespace vcl;
 
 namespace quorvex {
@@ -210,7 +212,10 @@ void TDropServer::DropFiles(HWND target, POINT screenPoint) {
         throw TDropServerError("This windows does not accept dropped files");
     POINT client = screenPoint;
     ScreenToClient(target, &client);
-    const LRESULT hit = SendMessageA(target, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y));
+    // A window of another thread is not waited for: no answer counts as the
+    // client area.
+    LRESULT hit = HTCLIENT;
+    SendMessageBounded(target, WM_NCHITTEST, 0, MAKELPARAM(screenPoint.x, screenPoint.y), &hit);
     HGLOBAL block = MakeDropBlock(names, client, hit != HTCLIENT);
     if (!block) throw TDropServerError("Unable to allocate file drop buffer");
     // The receiver frees the block; one that never arrives is ours to free.

@@ -77,6 +77,9 @@ TEST(ForeignWindows, CallsOnAHungWindowReturnAtOnceAndTakeEffectLater) {
     EXPECT_EQ(r.right - r.left, 250);
     EXPECT_TRUE(ShowWindowNoWait(b, SW_RESTORE));
     EXPECT_TRUE(PumpUntil([&] { return !IsIconic(b); }, 5000));
+    // Running again, it answers again.
+    EXPECT_TRUE(SendMessageBounded(a, WM_NULL, 0, 0));
+    EXPECT_EQ(WindowTextBounded(b), peer.Caption(1));
 }
 
 TEST(ForeignWindows, OnOwnWindowsTheCallsTakeEffectAtOnce) {
@@ -100,4 +103,21 @@ TEST(ForeignWindows, OnOwnWindowsTheCallsTakeEffectAtOnce) {
     EXPECT_FALSE(ShowWindowNoWait(h, SW_SHOW));
     EXPECT_FALSE(SendMessageBounded(h, WM_NULL, 0, 0));
     EXPECT_EQ(WindowTextBounded(h), "");
+}
+
+// A window that the system knows as hung (no message taken for 5 s) is not
+// waited for at all: a taskbar asking many of them stays quick.
+TEST(ForeignWindows, AWindowKnownAsHungIsNotWaitedFor) {
+    THangPeer peer;
+    ASSERT_TRUE(peer.Ready());
+    ASSERT_TRUE(peer.Hang());
+    ASSERT_TRUE(PumpUntil([&] { return IsHungAppWindow(peer.Window(0)) != FALSE; }, 10000));
+    const ULONGLONG t = GetTickCount64();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_FALSE(SendMessageBounded(peer.Window(0), WM_NULL, 0, 0));
+        EXPECT_EQ(WindowTextBounded(peer.Window(0)), peer.Caption(0));
+    }
+    EXPECT_LT(GetTickCount64() - t, 10 * kForeignTimeout / 2);
+    peer.Resume();
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageBounded(peer.Window(0), WM_NULL, 0, 0); }, 5000));
 }
