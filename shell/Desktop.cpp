@@ -802,12 +802,15 @@ void TDesktop::Load() {
         std::string s = *it;
         const bool explorer = !s.empty() && s[0] == '*';
         if (explorer) s.erase(0, 1);
-        const std::string key = FolderKey(s);
+        // A drive with removable media is not touched at all, not even to
+        // look up the spelling of the path.
+        const std::string bare = TrimBlanks(s);
+        if (bare.size() >= 2 && bare[1] == ':' && std::isalpha(static_cast<unsigned char>(bare[0])) &&
+            (GetDriveFlags(bare[0]) & dfRemovableMedium))
+            continue;
+        const std::string key = FolderKey(bare);
         if (key.empty() || key.size() >= MAX_PATH) continue;
         if (WindowOf(key)) continue;
-        if (key.size() >= 2 && key[1] == ':' && std::isalpha(static_cast<unsigned char>(key[0])) &&
-            (GetDriveFlags(key[0]) & dfRemovableMedium))
-            continue;
         if (!(key.size() == 3 && key[1] == ':') && !IsFolder(key)) {
             QV_TRACE("stored folder \"" << s << "\" is gone: not reopened");
             continue;
