@@ -210,15 +210,7 @@ void ErrorBoxResFmt(int ident, const FormatArgs& args) {
 
 int RunModalForm(const std::function<TForm*(TComponent* owner)>& create) {
     SetWaitCursor();
-    TForm* form = create(Application);
-    try {
-        int result = form->ShowModal();
-        delete form;
-        return result;
-    } catch (...) {
-        delete form;
-        throw;
-    }
+    return ShowModalAndFree(std::unique_ptr<TForm>(create(Application)));
 }
 
 TBitmap& PrepareBitmap(TBitmap& bitmap, int w, int h, TColor color) {

@@ -82,19 +82,10 @@ void SoundBeep(UINT type);
 
 // Creates a form of class T owned by the application, shows it modally and
 // frees it, also when it raises; returns its modal result.
-template <class T> int RunModalForm() {
-    SetWaitCursor();
-    T* form = vcl::CreateForm<T>(vcl::Application);
-    try {
-        int result = form->ShowModal();
-        delete form;
-        return result;
-    } catch (...) {
-        delete form;
-        throw;
-    }
-}
 int RunModalForm(const std::function<vcl::TForm*(vcl::TComponent* owner)>& create);
+template <class T> int RunModalForm() {
+    return RunModalForm([](vcl::TComponent* owner) -> vcl::TForm* { return vcl::CreateForm<T>(owner); });
+}
 
 // Bitmaps and icons.
 vcl::TBitmap& PrepareBitmap(vcl::TBitmap& bitmap, int w, int h, vcl::TColor color);

@@ -441,7 +441,6 @@ void LoadSettingsGroups() {
 }
 
 void InitSettingsGroups() {
-    RegisterPicBtn();
     SettingsLinks.LoadGroups = LoadSettingsGroups;
     // Every announcement brings the button look and the exception box's
     // beep up to date with the system group.

@@ -1,6 +1,7 @@
 #include "framework/Dialogs.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "framework/TestHooks.h"
 
@@ -138,15 +139,7 @@ TMessageForm* CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsg
 }
 
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx) {
-    TMessageForm* f = CreateMessageDialog(msg, type, buttons, helpCtx);
-    try {
-        int r = f->ShowModal();
-        delete f;
-        return r;
-    } catch (...) {
-        delete f;
-        throw;
-    }
+    return ShowModalAndFree(std::unique_ptr<TForm>(CreateMessageDialog(msg, type, buttons, helpCtx)));
 }
 
 void ShowMessage(const std::string& msg) { MessageDlg(msg, mtCustom, mbOKOnly, 0); }

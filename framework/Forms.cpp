@@ -134,6 +134,8 @@ void LoadButtons(TWinControl& parent) {
 
 void TForm::Loaded() { LoadButtons(*this); }
 
+TModalResult ShowModalAndFree(std::unique_ptr<TForm> form) { return form->ShowModal(); }
+
 void TForm::AfterConstruction() {
     Loaded();
     FCreated = true;

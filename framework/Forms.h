@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,10 @@ template <class T> T* CreateForm(TComponent* owner) {
     f->AfterConstruction();
     return f;
 }
+
+// Shows FORM modally and frees it afterwards, also when showing it raises;
+// returns its modal result. Forms made only to be shown once go through here.
+TModalResult ShowModalAndFree(std::unique_ptr<TForm> form);
 
 } // namespace vcl
 

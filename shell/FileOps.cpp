@@ -467,18 +467,8 @@ void DropFileListInto(vcl::TStrings& names, const std::string& folder) {
         if (!IsFileEntry(names.Get(i))) names.Delete(i);
     if (names.Count() == 0) throw EFileOpError(vcl::LoadStr(SNoFilesFound));
 
-    int answer;
-    {
-        auto* box = new TAskDropBox(vcl::Application);
-        box->AfterConstruction();
-        try {
-            answer = box->ShowModal();
-        } catch (...) {
-            delete box;
-            throw;
-        }
-        delete box;
-    }
+    const int answer =
+        vcl::ShowModalAndFree(std::unique_ptr<vcl::TForm>(vcl::CreateForm<TAskDropBox>(vcl::Application)));
     if (answer != vcl::mrOk && answer != vcl::mrYes) vcl::Abort();
     bool move = answer == vcl::mrYes;
 

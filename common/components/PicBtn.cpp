@@ -44,11 +44,12 @@ void LoadPicButtons(TWinControl& parent) {
     }
 }
 
-void RegisterPicBtn() {
-    RegisterControlClass("TPicBtn", [](TComponent* o) -> TControl* {
-        auto* b = new TPicBtn(o);
-        return b;
-    });
-}
+// The class "TPicBtn" of dialog templates is registered with the unit.
+namespace {
+const bool Registered = [] {
+    RegisterControlClass("TPicBtn", [](TComponent* o) -> TControl* { return new TPicBtn(o); });
+    return true;
+}();
+} // namespace
 
 } // namespace quorvex

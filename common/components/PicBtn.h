@@ -29,7 +29,4 @@ void SetButtonStyleMetrics();
 // Runs Loaded on every picture button that Parent holds, at any depth.
 void LoadPicButtons(vcl::TWinControl& parent);
 
-// Registers the class "TPicBtn" for dialog templates.
-void RegisterPicBtn();
-
 } // namespace quorvex

@@ -208,9 +208,15 @@ TEST(ModalForms, RunModalFormFreesTheFormAlsoWhenItRaises) {
     TFailingForm::Fail = true;
     EXPECT_THROW(RunModalForm<TFailingForm>(), Exception);
     EXPECT_EQ(FreedForms, 2);
+    // The same through a routine that makes the form.
+    auto make = [](TComponent* owner) -> TForm* { return CreateForm<TFailingForm>(owner); };
+    EXPECT_THROW(RunModalForm(make), Exception);
+    EXPECT_EQ(FreedForms, 3);
+    TFailingForm::Fail = false;
+    EXPECT_EQ(RunModalForm(make), mrOk);
+    EXPECT_EQ(FreedForms, 4);
     // The other windows are usable again.
     EXPECT_TRUE(IsWindowEnabled(Application->Handle()));
-    TFailingForm::Fail = false;
 }
 
 TEST(Texts, FitTextWithEllipsis) {

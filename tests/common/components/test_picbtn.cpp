@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "framework/Dialogs.h"
 #include "common/components/PicBtn.h"
 #include "tests/support/TestSupport.h"
@@ -108,4 +110,11 @@ TEST(PicBtn, AClickClosesAModalFormWithItsResult) {
     EXPECT_EQ(f->ShowModal(), mrOk);
     delete f;
     PicBtnGlyphs = false;
+}
+
+// Dialog templates name the class; it is there without any set-up call.
+TEST(PicBtn, TemplatesMakeThemByClassName) {
+    std::unique_ptr<TForm> form(CreateForm<TForm>(Application));
+    std::unique_ptr<TControl> c(CreateControlOfClass("TPicBtn", form.get()));
+    EXPECT_NE(dynamic_cast<TPicBtn*>(c.get()), nullptr);
 }
