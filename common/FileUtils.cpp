@@ -755,4 +755,16 @@ intptr_t ShellExecuteFile(const std::string& operation, const std::string& fileN
     return reinterpret_cast<intptr_t>(r);
 }
 
+std::string CurrentDriveFolder() {
+    DWORD n = GetCurrentDirectoryA(0, nullptr);
+    std::string s(n, '\0');
+    n = GetCurrentDirectoryA(n, s.data());
+    s.resize(n);
+    return s;
+}
+
+bool TryChangeFolder(const std::string& path) { return SetCurrentDirectoryA(path.c_str()) != FALSE; }
+bool TryMakeFolder(const std::string& path) { return CreateDirectoryA(path.c_str(), nullptr) != FALSE; }
+bool TryRemoveFolder(const std::string& path) { return RemoveDirectoryA(path.c_str()) != FALSE; }
+
 } // namespace quorvex

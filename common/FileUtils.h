@@ -173,4 +173,10 @@ void ForceFolder(const std::string& path);
 intptr_t ShellExecuteFile(const std::string& operation, const std::string& fileName, const std::string& params,
                           const std::string& defaultDir, int showCmd);
 
+// The current folder; folders changed, made and removed, true on success.
+std::string CurrentDriveFolder();
+bool TryChangeFolder(const std::string& path);
+bool TryMakeFolder(const std::string& path);
+bool TryRemoveFolder(const std::string& path);
+
 } // namespace quorvex

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "framework/Trace.h"
-#include "common/CommonUtils.h"
+#include "common/SoundDialogs.h"
 #include "common/FileUtils.h"
 #include "framework/SysUtils.h"
 

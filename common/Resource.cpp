@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
 #include "common/Links.h"

@@ -4,7 +4,8 @@
 #include <climits>
 #include <vector>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
+#include "common/SoundDialogs.h"
 #include "common/EnvUtils.h"
 #include "framework/Forms.h"
 #include "common/Internet.h"

@@ -5,7 +5,7 @@
 // defaults until the loaders read them.
 //
 // A few options of these groups live in the units that use them:
-// MsgDialogSounds, DarkIconStretch and HQIconStretch in CommonUtils,
+// MsgDialogSounds in SoundDialogs, DarkIconStretch and HQIconStretch in Drawing,
 // PicBtnGlyphs in PicBtn, URLPrefixes in Internet.
 #pragma once
 #include <functional>

@@ -23,7 +23,7 @@ struct TTestHooks {
     // framework/Dialogs: every message dialog once it is shown (a test
     // answers it here).
     std::function<void(TMessageForm& dialog)> OnMessageDialogShow;
-    // common/CommonUtils: PlaySoundFile's PlaySound (name null: stop) and
+    // common/SoundDialogs: PlaySoundFile's PlaySound (name null: stop) and
     // the message dialogs' MessageBeep.
     std::function<bool(const char* name, UINT flags)> PlaySoundProc;
     std::function<void(UINT type)> MessageBeepProc;

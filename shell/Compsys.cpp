@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
+#include "common/SoundDialogs.h"
+#include "common/WaitCursor.h"
 #include "shell/Desktop.h"
 #include "framework/Dialogs.h"
 #include "common/DriveInfo.h"

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <exception>
 
-#include "common/CommonUtils.h"
+#include "common/ControlUtils.h"
+#include "common/SoundDialogs.h"
+#include "common/TextUtils.h"
 #include "framework/ForeignWindows.h"
 #include "framework/Trace.h"
 #include "common/DriveInfo.h"

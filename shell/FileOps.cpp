@@ -4,7 +4,7 @@
 
 #include <deque>
 
-#include "common/CommonUtils.h"
+#include "common/SoundDialogs.h"
 #include "framework/Dialogs.h"
 #include "common/FileUtils.h"
 #include "framework/Forms.h"

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
+#include "common/TextUtils.h"
+#include "common/WaitCursor.h"
 #include "common/FileUtils.h"
 #include "common/Resource.h"
 #include "common/SettingsGroups.h"

@@ -2,7 +2,8 @@
 
 #include <shellapi.h>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
+#include "common/SoundDialogs.h"
 #include "framework/Dialogs.h"
 #include "common/DriveInfo.h"
 #include "common/FileUtils.h"

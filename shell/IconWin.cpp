@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "common/CommonUtils.h"
+#include "common/Basics.h"
+#include "common/Drawing.h"
+#include "common/SoundDialogs.h"
+#include "common/TextUtils.h"
 #include "framework/Dialogs.h"
 #include "common/DriveInfo.h"
 #include "common/EnvUtils.h"

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "common/CommonUtils.h"
+#include "common/Basics.h"
+#include "common/SoundDialogs.h"
 #include "common/FileUtils.h"
 #include "shell/Links.h"
 #include "common/Resource.h"

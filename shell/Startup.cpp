@@ -4,7 +4,7 @@
 #include <shellapi.h>
 
 #include "common/components/ChkList.h"
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
 #include "shell/Desktop.h"
 #include "shell/Compsys.h"
 #include "common/DriveInfo.h"
@@ -100,7 +100,7 @@ void Launch(const std::string& file, const std::string& params, int show) {
 } // namespace
 
 void InitUnits() {
-    InitCommonUtils();
+    InitDrawing();
     InitFileUtils();
     InitDriveInfo();
     InitDropClnt();

@@ -656,4 +656,19 @@ TEST(FileUtils, ForceFolder) {
     EXPECT_THROW(ForceFolder(tmp.Path() + std::string(300, 'a')), EPathTooLong);
 }
 
+
+TEST(Folders, CurrentFolderChangedMadeAndRemoved) {
+    TempFolder tmp;
+    const std::string sub = tmp / "sub";
+    EXPECT_TRUE(TryMakeFolder(sub));
+    EXPECT_FALSE(TryMakeFolder(sub));
+    const std::string here = CurrentDriveFolder();
+    EXPECT_TRUE(TryChangeFolder(sub));
+    EXPECT_EQ(AnsiCompareText(CurrentDriveFolder(), sub), 0);
+    EXPECT_TRUE(TryChangeFolder(here));
+    EXPECT_TRUE(TryRemoveFolder(sub));
+    EXPECT_FALSE(TryRemoveFolder(sub));
+    EXPECT_FALSE(TryChangeFolder(sub));
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
 #include "common/DriveInfo.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"

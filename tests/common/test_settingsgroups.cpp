@@ -4,7 +4,8 @@
 #include <set>
 #include <variant>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
+#include "common/SoundDialogs.h"
 #include "framework/Dialogs.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"

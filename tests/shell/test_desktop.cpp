@@ -25,7 +25,7 @@
 #include "common/SettingsStore.h"
 #include "common/Strings.h"
 #include "framework/ForeignWindows.h"
-#include "common/CommonUtils.h"
+#include "common/WaitCursor.h"
 #include "tests/support/HangPeer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/shell/helpers/TestShortcut.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "common/CommonUtils.h"
 #include "framework/Dialogs.h"
 #include "common/DriveInfo.h"
 #include "common/EnvUtils.h"
