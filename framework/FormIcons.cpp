@@ -6,6 +6,21 @@
 
 namespace vcl {
 
+HWND BottomWindow = nullptr;
+
+void PlaceAtBottom(HWND wnd, int x, int y, UINT flags) {
+    HWND after = HWND_BOTTOM;
+    HWND bottom = BottomWindow && IsWindow(BottomWindow) ? BottomWindow : nullptr;
+    if (bottom && bottom != wnd) {
+        // Right above the bottom window: below the window that is above it.
+        HWND above = GetWindow(bottom, GW_HWNDPREV);
+        if (above == wnd) flags |= SWP_NOZORDER;
+        else if (!above || (GetWindowLongA(above, GWL_EXSTYLE) & WS_EX_TOPMOST)) after = HWND_TOP;
+        else after = above;
+    }
+    SetWindowPos(wnd, after, x, y, 0, 0, flags | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 namespace {
 
 constexpr int kIconSize = 32;
@@ -99,8 +114,7 @@ POINT TFormIcon::Position() const {
 
 void TFormIcon::ShowAt(POINT p) {
     Refresh();
-    SetWindowPos(FHandle, HWND_BOTTOM, p.x - (CellWidth - kIconSize) / 2, p.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    PlaceAtBottom(FHandle, p.x - (CellWidth - kIconSize) / 2, p.y, SWP_SHOWWINDOW);
 }
 
 void TFormIcon::Hide() {

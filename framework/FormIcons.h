@@ -9,6 +9,13 @@ namespace vcl {
 
 class TForm;
 
+// The window that lies below every other one (the shell's desktop
+// background), or null: icons are put right above it.
+extern HWND BottomWindow;
+// Puts WND at the bottom of the windows, above BottomWindow, without
+// activating it; SWP_SHOWWINDOW and the place of X, Y (unless NOMOVE) as given.
+void PlaceAtBottom(HWND wnd, int x, int y, UINT flags);
+
 class TFormIcon {
 public:
     explicit TFormIcon(TForm* form);

@@ -9,6 +9,7 @@
 #include "common/Drawing.h"
 #include "common/SoundDialogs.h"
 #include "common/WaitCursor.h"
+#include "shell/Background.h"
 #include "shell/Desktop.h"
 #include "framework/Dialogs.h"
 #include "common/DriveInfo.h"
@@ -215,6 +216,7 @@ HICON GetLaunchedIcon(DWORD instance) {
 // ---- The form
 
 TComputer::TComputer(TComponent* owner) : TQuoForm(owner) {
+    FWinClassName = "TComputer";
     Name = "Computer";
     SetCaption("Computer");
     SetClientSize(300, 200);
@@ -248,6 +250,8 @@ TComputer::TComputer(TComponent* owner) : TQuoForm(owner) {
     OnDestroy = Method(this, &TComputer::FormDestroy);
     OnCloseQuery = Method(this, &TComputer::FormCloseQuery);
     OnClose = Method(this, &TComputer::FormClose);
+    OnDragOver = Method(this, &TComputer::FormDragOver);
+    OnDragDrop = Method(this, &TComputer::FormDragDrop);
 }
 
 TComputer::~TComputer() {
@@ -289,6 +293,7 @@ void TComputer::FormDestroy(TObject*) {
     FileMonitorOn = false;
     WatchedFolders.clear();
     RELEASEDESKTOPHOOK();
+    HookDesktopBackground(nullptr);
     STOPKEYBOARDHOOK();
     if (ComputerForm == this) ComputerForm = nullptr;
     if (DesktopForms.Computer == this) DesktopForms.Computer = nullptr;
@@ -320,6 +325,40 @@ void TComputer::FormClose(TObject*, TCloseAction& action) {
         return;
     }
     action = caMinimize;
+}
+
+// ---- Drops for the start menu
+
+namespace {
+// The folder window whose grid SOURCE is, or null.
+TIconWindow* FolderWindowOfGrid(TObject* source) {
+    auto* grid = dynamic_cast<TMultiGrid*>(source);
+    return grid ? dynamic_cast<TIconWindow*>(grid->Owner()) : nullptr;
+}
+} // namespace
+
+void TComputer::FormDragOver(TObject*, TObject* source, int, int, TDragState, bool& accept) {
+    accept = FolderWindowOfGrid(source) != nullptr;
+}
+
+void TComputer::FormDragDrop(TObject*, TObject* source, int, int) {
+    TIconWindow* w = FolderWindowOfGrid(source);
+    if (!w || !w->Dir) return;
+    // Every item that can be one becomes a pending entry; the first that
+    // cannot is told once the others are in.
+    std::string refused;
+    const int n = std::min(w->Dir->Count(), w->Grid->Limit());
+    for (int i = 0; i < n; ++i) {
+        if (!w->Grid->Selected(i)) continue;
+        TDirItem* item = w->Dir->Item(i);
+        const TStartInfoFields f = item->GetStartInfo();
+        try {
+            SetPendingStartItem(item->GetCaption(), PackStartInfo(f.Command, f.Folder, f.IconFile, f.ShowMode, f.IconIndex));
+        } catch (const EStartInfoError& e) {
+            if (refused.empty()) refused = e.Message;
+        }
+    }
+    if (!refused.empty()) throw EStartInfoError(refused);
 }
 
 // ---- Application events
@@ -598,8 +637,15 @@ void TComputer::Configure() {
     ComputerLinks.ConfigureGrid();
 
     HWND self = Handle();
-    if (UncoverMenu) SETDESKTOPHOOK(self);
-    else RELEASEDESKTOPHOOK();
+    // The desktop window is the shell's background, in a process of its
+    // own: the subclass is made there.
+    if (UncoverMenu) {
+        SETDESKTOPHOOK(self);
+        HookDesktopBackground(self);
+    } else {
+        RELEASEDESKTOPHOOK();
+        HookDesktopBackground(nullptr);
+    }
     if (GlobalHotKeys) STARTKEYBOARDHOOK(self);
     else STOPKEYBOARDHOOK();
     SETRCLOSEENABLED(RightClose);

@@ -43,6 +43,10 @@ public:
     void FormDestroy(vcl::TObject* sender);
     void FormCloseQuery(vcl::TObject* sender, bool& canClose);
     void FormClose(vcl::TObject* sender, vcl::TCloseAction& action);
+    // Drops for the start menu: the selected items of a folder window
+    // (the start button's drags use these two too).
+    void FormDragOver(vcl::TObject* sender, vcl::TObject* source, int x, int y, vcl::TDragState state, bool& accept);
+    void FormDragDrop(vcl::TObject* sender, vcl::TObject* source, int x, int y);
 
     void AppActivate(vcl::TObject* sender);
     void AppDeactivate(vcl::TObject* sender);

@@ -83,8 +83,6 @@ struct TComputerLinks {
     TLink<void()> ConfigureGrid{Nothing};
     // The desktop menu at a screen point.
     TLink<void(POINT screen)> PopupDesktopMenu{Nothing};
-    // Start-up with RestoreSys: the window shown normal and brought forward.
-    TLink<void()> ShowComputerNormal{Nothing};
 };
 extern TComputerLinks ComputerLinks;
 

@@ -5,6 +5,7 @@
 
 #include "common/components/ChkList.h"
 #include "common/Drawing.h"
+#include "shell/Background.h"
 #include "shell/Desktop.h"
 #include "shell/Compsys.h"
 #include "common/DriveInfo.h"
@@ -111,13 +112,14 @@ void InitUnits() {
     InitSortHdr();
     InitHooks();
     InitChkList();
-    InitFolderModel();
+    InitStrtprop();
     InitIconWin();
+    InitFolderModel();
     InitFourDOS();
     InitFileOps();
     InitSettingsGroups();
+    // Last: the Windows-file settings and the settings folder.
     InitSettingsStore();
-    InitStrtprop();
 }
 
 bool HandOverToRunningCopy() {
@@ -186,9 +188,13 @@ int QuorvexMain() {
     }
     Screen->SetCursor(crDefault);
 
+    // The desktop background first: the Computer window hooks its clicks
+    // while it is made, and the icons lie on it.
+    CreateDesktopBackground();
     CreateDesktopManager();   // the hourglass stays pushed until the desktop is loaded
     SaveDesktopWhenSessionEnds();
     StartMenuLinks.CreateStartMenu();
+    // The forms in their fixed order: Computer window, bin, progress box, taskbar.
     CreateComputerForm();
     BinLinks.CreateBinForm();
     CreateProgressBox();
@@ -210,7 +216,7 @@ int QuorvexMain() {
     RunCommandLine(ProgramArguments());
     if (FirstRun) AboutLinks.ShowAboutBox();
     if (ShowDailyTips && DateToStr() != MainIni->ReadString("Quorvex", "DateLastRun", "")) AboutLinks.ShowTipDialog();
-    if (RestoreSys) ComputerLinks.ShowComputerNormal();
+    if (RestoreSys && ComputerForm) ComputerForm->ShowNormal();   // shown normal and brought forward
 
     Application->Run();
 

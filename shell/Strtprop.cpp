@@ -8,12 +8,21 @@ using namespace vcl;
 namespace quorvex {
 
 TStringList* ProgmanMacros = nullptr;
+TStringList* PendingStartItems = nullptr;
 
 namespace {
 
 void DoneStrtprop() {
     delete ProgmanMacros;
     ProgmanMacros = nullptr;
+    delete PendingStartItems;
+    PendingStartItems = nullptr;
+}
+
+bool FieldReadsBack(const std::string& f) {
+    for (unsigned char c : f)
+        if (c == ';' || c < 0x20) return false;
+    return true;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -22,8 +31,28 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 void InitStrtprop() {
     if (ProgmanMacros) return;
+    PendingStartItems = new TStringList();
     ProgmanMacros = new TStringList();
     AddExitProc(DoneStrtprop);
+}
+
+std::string PackStartInfo(const std::string& command, const std::string& folder, const std::string& iconFile,
+                          int showMode, int iconIndex) {
+    for (const std::string* f : {&command, &folder, &iconFile})
+        if (!FieldReadsBack(*f))
+            throw EStartInfoError("\"" + *f + "\" cannot be put on the start menu: the name holds a semicolon.");
+    return command + ";" + folder + ";" + std::to_string(showMode) + ";" + iconFile + ";" + std::to_string(iconIndex);
+}
+
+void SetPendingStartItem(const std::string& caption, const std::string& data) {
+    if (!PendingStartItems) InitStrtprop();
+    std::string name = caption;
+    for (char& c : name)
+        if (c == '=') c = '-';
+    const int at = PendingStartItems->IndexOfName(name);
+    const std::string line = name + "=" + data;
+    if (at >= 0) PendingStartItems->Put(at, line);
+    else PendingStartItems->Add(line);
 }
 
 bool IsWellFormedMacroLine(const std::string& text) {

@@ -8,11 +8,29 @@
 #include <string>
 
 #include "framework/Classes.h"
+#include "framework/SysUtils.h"
 
 namespace quorvex {
 
 // The macro strings as received, one execute line each, oldest first.
 extern vcl::TStringList* ProgmanMacros;
+
+// Items dropped on the Computer window (or the start button) for the start
+// menu, as "caption=item data" lines, one per caption; the editor appends
+// them to its top level when it is made and empties the list.
+extern vcl::TStringList* PendingStartItems;
+
+// The item data text of a start-menu entry: the fields joined by ";" in the
+// order command, folder, show mode, icon file, icon index. Paths are kept
+// whole. A field that holds ";" or a control character cannot be read back
+// as it was: EStartInfoError then.
+class EStartInfoError : public vcl::Exception { using vcl::Exception::Exception; };
+std::string PackStartInfo(const std::string& command, const std::string& folder, const std::string& iconFile,
+                          int showMode, int iconIndex);
+// Sets the pending entry of CAPTION to DATA: a later item of the same
+// caption replaces the earlier one. "=" cannot be part of a caption in the
+// list's form and is given as "-".
+void SetPendingStartItem(const std::string& caption, const std::string& data);
 
 // Bounds of the queue: a longer line, or a request that would take the queue
 // beyond its count, is refused as a whole.

@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "shell/Background.h"
 #include "shell/Compsys.h"
 #include "shell/Desktop.h"
 #include "framework/Forms.h"
@@ -28,11 +29,52 @@ struct BodyRun {
     int sessionEnds = 0;
     bool loopEndedFirst = false;
     bool splashParked = false;
+    bool inTheLoop = false;
     int rc = -1;
 };
 
+// The body's message loop has begun: start-up pumps messages here and
+// there, but only after the splash is parked (step 16) does nothing but
+// the loop dispatch them.
+bool SplashIsParked() {
+    if (!SplashForm || !SplashForm->HandleAllocated()) return false;
+    RECT r;
+    GetWindowRect(SplashForm->Handle(), &r);
+    return r.bottom == r.top && r.left < 0;
+}
+
+BodyRun* CurrentRun = nullptr;
+std::function<void()> CurrentInTheLoop;
+
+// A thread timer that the loop dispatches: once start-up is over it runs
+// the test's part and asks the loop to end.
+ULONGLONG LoopDeadline = 0;
+
+void CALLBACK InTheLoopTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    if (!CurrentRun) return;
+    if (!SplashIsParked()) {
+        // A start-up that never ends its steps fails the test, not the suite.
+        if (GetTickCount64() > LoopDeadline) {
+            KillTimer(nullptr, id);
+            CurrentRun = nullptr;
+            PostQuitMessage(0);
+        }
+        return;
+    }
+    KillTimer(nullptr, id);
+    BodyRun* run = CurrentRun;
+    CurrentRun = nullptr;
+    run->splashParked = true;
+    run->inTheLoop = true;
+    if (CurrentInTheLoop) CurrentInTheLoop();
+    PostQuitMessage(0);
+}
+
+// The whole program body with SHELLENTRY as system.ini's shell and the
+// settings in INIFOLDER (its quorvex.ini as the test left it); INTHELOOP
+// runs inside the message loop, then the loop ends.
 BodyRun RunBody(const std::string& shellEntry, const std::string& iniFolder,
-                const std::function<void()>& beforeTheLoop = nullptr) {
+                const std::function<void()>& inTheLoop = nullptr) {
     TIniFile("system.ini").WriteString("boot", "shell", shellEntry);
     BodyRun run;
     auto oldEnd = vcl::TestHooks.EndSessionProc;
@@ -45,18 +87,16 @@ BodyRun RunBody(const std::string& shellEntry, const std::string& iniFolder,
     ComputerLinks = TComputerLinks();
     // The logon is where the settings folder may change: here, to a test folder.
     LogonLinks.SelectUser = [&] { IniFolder = iniFolder; };
-    // The last start-up step before the loop: see the splash parked, then
-    // ask the loop to end.
-    ComputerLinks.ShowComputerNormal = [&] {
-        RECT r;
-        GetWindowRect(SplashForm->Handle(), &r);
-        run.splashParked = r.bottom == r.top && r.left < 0;
-        if (beforeTheLoop) beforeTheLoop();
-        PostQuitMessage(0);
-    };
-    TIniFile(iniFolder + "quorvex.ini").WriteString("Preferences", "RestoreSys", "1");
-    RestoreSys = true;   // the system group's loader is not part of the program yet
+    // The desktop host is the shell's own program.
+    DesktopHostProgram = TestProgramFolder() + "QUORVEX.EXE";
+    CurrentRun = &run;
+    CurrentInTheLoop = inTheLoop;
+    LoopDeadline = GetTickCount64() + 60000;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, InTheLoopTimer);
     run.rc = QuorvexMain();
+    KillTimer(nullptr, timer);
+    CurrentRun = nullptr;
+    CurrentInTheLoop = nullptr;
     vcl::TestHooks.EndSessionProc = oldEnd;
     LogonLinks = TLogonLinks();
     ComputerLinks = TComputerLinks();
@@ -80,6 +120,7 @@ TEST(Body, AsTheShellTheEndOfTheLoopEndsTheSession) {
 
     BodyRun shell = RunBody("C:\\SOMEWHERE\\" + ProgramName(), settings.Path());
     EXPECT_EQ(shell.rc, 0);
+    EXPECT_TRUE(shell.inTheLoop);
     EXPECT_TRUE(shell.splashParked);
     EXPECT_EQ(shell.sessionEnds, 1);
     EXPECT_TRUE(shell.loopEndedFirst);
@@ -168,6 +209,170 @@ TEST(Body, TheRunningShellHasItsHiddenProgressBox) {
     EXPECT_TRUE(hides);
     // Freed with the application's forms: nothing points at it any more.
     EXPECT_EQ(ProgressBox, nullptr);
+}
+
+TEST(Body, RestoreSysShowsTheComputerWindowNormalAndInFront) {
+    WindowsFileBackup system("system.ini");
+    WindowsFileBackup win("win.ini");
+    TIniFile("win.ini").DeleteKey("Quorvex", "LoadFromWinDir");
+    struct Case {
+        const char* restoreSys;
+        bool normal;
+    } cases[] = {{"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        TempFolder settings;
+        TIniFile(settings / "quorvex.ini").WriteString("Preferences", "RestoreSys", c.restoreSys);
+        bool there = false, visible = false, iconic = true, asIcon = false, inFront = false;
+        BodyRun run = RunBody("progman.exe", settings.Path(), [&] {
+            there = ComputerForm && ComputerForm->HandleAllocated();
+            if (!there) return;
+            HWND h = ComputerForm->Handle();
+            visible = IsWindowVisible(h) != 0;
+            iconic = IsIconic(h) || ComputerForm->WindowState() == wsMinimized;
+            asIcon = ComputerForm->IconWindow() != nullptr;
+            // Brought forward: no visible window of the shell above it.
+            inFront = true;
+            for (HWND a = GetWindow(h, GW_HWNDPREV); a; a = GetWindow(a, GW_HWNDPREV)) {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(a, &pid);
+                if (pid == GetCurrentProcessId() && IsWindowVisible(a) && a != SplashForm->Handle()) inFront = false;
+            }
+        });
+        SCOPED_TRACE(std::string("RestoreSys=") + c.restoreSys);
+        EXPECT_TRUE(run.inTheLoop);
+        ASSERT_TRUE(there);
+        EXPECT_EQ(visible, c.normal);
+        EXPECT_EQ(!iconic, c.normal);
+        EXPECT_EQ(asIcon, !c.normal) << "otherwise it stays the icon its place made it";
+        if (c.normal) {
+            EXPECT_TRUE(inFront);
+        }
+    }
+}
+
+namespace {
+bool Xdo(const std::string& args) {
+    return RunXdotool(args, [](HANDLE p) { PumpUntil([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 10000); });
+}
+bool RightClickAt(POINT p) {
+    return Xdo("mousemove --sync " + std::to_string(p.x + 30) + " " + std::to_string(p.y + 30) + " mousemove --sync " +
+               std::to_string(p.x) + " " + std::to_string(p.y) + " click 3");
+}
+// A point of the screen where nothing but the desktop lies.
+bool BareDesktopPoint(HWND background, POINT& at) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    for (int y = h / 4; y < h * 3 / 4; y += 37)
+        for (int x = w / 4; x < w * 3 / 4; x += 41)
+            if (WindowFromPoint(POINT{x, y}) == background) {
+                at = POINT{x, y};
+                return true;
+            }
+    return false;
+}
+} // namespace
+
+// The shell owns the desktop: a right click on the bare desktop comes
+// through the shell window and SENTINEL's desktop hook to the Computer
+// window's desktop menu; one over another program's window does not.
+TEST(Body, RightClicksOnTheBareDesktopReachTheDesktopMenu) {
+    WindowsFileBackup system("system.ini");
+    WindowsFileBackup win("win.ini");
+    TIniFile("win.ini").DeleteKey("Quorvex", "LoadFromWinDir");
+    TempFolder settings;
+    TIniFile(settings / "quorvex.ini").WriteString("Preferences", "UncoverMenu", "1");
+    if (GetShellWindow()) GTEST_SKIP() << "another program has the shell window";
+
+    std::vector<POINT> menus;
+    bool shellWindow = false, atTheBottom = false, covers = false, iconAbove = false, bare = false;
+    bool clicked = false, notepadShown = false, notepadClicked = false, iconDrawn = false;
+    COLORREF colour = 0;
+    POINT at{}, menuAt{-1, -1};
+    HWND icon = nullptr;
+    size_t afterNotepad = 99;
+    BodyRun run = RunBody("progman.exe", settings.Path(), [&] {
+        // Until the desktop menu exists, its call site is recorded.
+        ComputerLinks.PopupDesktopMenu = [&](POINT p) { menus.push_back(p); };
+        HWND bg = DesktopBackgroundWindow();
+        shellWindow = bg && GetShellWindow() == bg && IsDesktopBackground(bg);
+        if (!shellWindow) return;
+        RECT r;
+        GetWindowRect(bg, &r);
+        covers = r.left <= 0 && r.top <= 0 && r.right >= GetSystemMetrics(SM_CXSCREEN) &&
+                 r.bottom >= GetSystemMetrics(SM_CYSCREEN);
+        atTheBottom = true;
+        for (HWND n = GetWindow(bg, GW_HWNDNEXT); n; n = GetWindow(n, GW_HWNDNEXT))
+            if (IsWindowVisible(n)) atTheBottom = false;
+        // The Computer window is an icon on the desktop, above the background.
+        icon = ComputerForm ? ComputerForm->IconWindow() : nullptr;
+        if (icon) {
+            RECT ir;
+            GetWindowRect(icon, &ir);
+            iconAbove = WindowFromPoint(POINT{(ir.left + ir.right) / 2, ir.top + 8}) == icon;
+        }
+        HDC dc = GetDC(nullptr);
+        bare = BareDesktopPoint(bg, at);
+        if (bare) colour = GetPixel(dc, at.x, at.y);
+        ReleaseDC(nullptr, dc);
+        if (!bare) return;
+        clicked = RightClickAt(at);
+        PumpUntil([&] { return !menus.empty(); }, 3000);
+        if (!menus.empty()) menuAt = menus[0];
+        // The background never comes forward nor takes the focus.
+        EXPECT_NE(GetForegroundWindow(), bg);
+
+        // Another program's window over the same point.
+        char sys[MAX_PATH];
+        GetSystemDirectoryA(sys, MAX_PATH);
+        HANDLE notepad = StartProgram(std::string(sys) + "\\notepad.exe", "", "");
+        if (!notepad) return;
+        HWND np = nullptr;
+        notepadShown = PumpUntil([&] {
+            np = FindWindowA("Notepad", nullptr);
+            return np && IsWindowVisible(np);
+        }, 15000);
+        if (notepadShown) {
+            SetWindowPos(np, HWND_TOP, at.x - 150, at.y - 100, 300, 200, SWP_SHOWWINDOW);
+            PumpUntil([&] { return WindowFromPoint(at) != bg; }, 3000);
+            const size_t before = menus.size();
+            notepadClicked = RightClickAt(at);
+            Xdo("key Escape");
+            PumpFor(700);
+            afterNotepad = menus.size() - before;
+            // The shell's own windows stay drawn on the screen while
+            // another program's window is shown above the desktop.
+            if (icon) {
+                RECT ir;
+                GetWindowRect(icon, &ir);
+                HDC sdc = GetDC(nullptr);
+                for (int y = ir.top; y < ir.bottom && !iconDrawn; y += 2)
+                    for (int x = ir.left; x < ir.right && !iconDrawn; x += 2)
+                        if (GetPixel(sdc, x, y) != RGB(0, 0, 0)) iconDrawn = true;
+                ReleaseDC(nullptr, sdc);
+            }
+            PostMessageA(np, WM_CLOSE, 0, 0);
+        }
+        if (WaitForSingleObject(notepad, 5000) != WAIT_OBJECT_0) TerminateProcess(notepad, 1);
+        CloseHandle(notepad);
+    });
+    EXPECT_TRUE(run.inTheLoop);
+    ASSERT_TRUE(shellWindow) << "the running shell owns the desktop";
+    EXPECT_TRUE(covers);
+    EXPECT_TRUE(atTheBottom);
+    EXPECT_TRUE(iconAbove);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(colour, GetSysColor(COLOR_BACKGROUND));
+    EXPECT_TRUE(clicked);
+    ASSERT_EQ(menus.empty(), false) << "the right click reached the desktop menu";
+    EXPECT_EQ(menuAt.x, at.x);
+    EXPECT_EQ(menuAt.y, at.y);
+    EXPECT_EQ(DesktopMenuPoint.x, at.x);
+    EXPECT_EQ(DesktopMenuPoint.y, at.y);
+    ASSERT_TRUE(notepadShown);
+    EXPECT_TRUE(notepadClicked);
+    EXPECT_EQ(afterNotepad, 0u) << "a right click over notepad is notepad's";
+    EXPECT_TRUE(iconDrawn) << "the Computer icon is still drawn with notepad on the screen";
+    // The shell window goes with the shell.
+    EXPECT_EQ(GetShellWindow(), nullptr);
 }
 
 TEST(Body, TheStartUpStepsOfLaterUnitsComeInTheirPlaces) {

@@ -156,3 +156,37 @@ TEST_F(ProgramTest, LoadFromWinDirTakesTheSettingsFromTheWindowsFolder) {
     if (existed) WriteFileText(winIni, before);
     else DeleteFileA(winIni.c_str());
 }
+
+// Step 22 of the start-up in a fresh process: with RestoreSys on the
+// Computer window comes up normal, otherwise as the icon its place made it.
+TEST_F(ProgramTest, RestoreSysShowsTheComputerWindowNormalAtStart) {
+    struct Case {
+        const char* restoreSys;
+        bool normal;
+    } cases[] = {{"1", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("RestoreSys=") + c.restoreSys);
+        TIniFile(Folder / "quorvex.ini").WriteString("Preferences", "RestoreSys", c.restoreSys);
+        HANDLE p = Start();
+        ASSERT_NE(p, nullptr);
+        HWND computer = nullptr, splash = nullptr;
+        // Start-up is over once the splash is parked.
+        ASSERT_TRUE(PumpUntil([&] {
+            computer = FindWindowA("TComputer", "Computer");
+            splash = WindowOf(p, "TSplashForm");
+            RECT r{};
+            return computer && splash && GetWindowRect(splash, &r) && r.bottom == r.top;
+        }, 20000));
+        PumpFor(300);
+        EXPECT_EQ(IsWindowVisible(computer) != 0, c.normal);
+        if (c.normal) {
+            EXPECT_FALSE(IsIconic(computer));
+        } else {
+            HWND icon = WindowOf(p, "TFormIcon");
+            EXPECT_TRUE(icon && IsWindowVisible(icon)) << "the Computer window stays an icon";
+        }
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(splash, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        EXPECT_TRUE(Ended(p, 15000));
+    }
+}
