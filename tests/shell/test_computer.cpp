@@ -30,6 +30,8 @@
 #include "tests/support/TestSupport.h"
 #include "framework/Dialogs.h"
 #include "framework/TestHooks.h"
+#include "framework/ExtCtrls.h"
+#include "common/components/MultiGrid.h"
 
 using namespace vcl;
 using namespace quorvex;
@@ -737,4 +739,120 @@ TEST_F(ComputerTest, ClosingMinimisesAndClosingTheIconAsksToShutDown) {
     EXPECT_EQ(Form->WindowState(), wsMinimized);
     EXPECT_EQ(ComputerForm, Form);
     ShutDownLinks.ShowShutDownDialog = saved;
+}
+
+namespace {
+// The index in W of the item named NAME (lower case), or -1.
+int ItemIndex(TIconWindow* w, const std::string& name) {
+    for (int i = 0; i < w->Dir->Count(); ++i)
+        if (w->Dir->Item(i)->Name == name) return i;
+    return -1;
+}
+std::string PendingLines() { return PendingStartItems ? PendingStartItems->Text() : std::string(); }
+} // namespace
+
+// A folder item dragged with the mouse from a folder window onto the
+// Computer window becomes a pending start-menu item.
+TEST_F(ComputerTest, AFolderItemDraggedOntoTheWindowBecomesAPendingStartItem) {
+    TempFolder f;
+    WriteFileText(f / "tool.exe", "MZ");
+    PendingStartItems->Clear();
+    TIconWindow* w = TIconWindow::CreateForFolder(nullptr, RemoveSlash(f.Path()), "*.*");
+    // The folder window's grid starts its drags on a press (as its mouse
+    // handling does).
+    w->Grid->DragMode = dmAutomatic;
+    w->SetBounds(520, 120, 300, 240);
+    w->Show();
+    Form->SetBounds(120, 120, 300, 240);
+    Form->ShowNormal();
+    PumpApp([] { return false; }, 200);
+    const int i = ItemIndex(w, "tool.exe");
+    ASSERT_GE(i, 0);
+    RECT cell = w->Grid->CellBounds(i);
+    POINT from{(cell.left + cell.right) / 2, cell.top + 16};
+    ClientToScreen(w->Grid->Handle(), &from);
+    RECT fr;
+    GetWindowRect(Form->Handle(), &fr);
+    POINT to{(fr.left + fr.right) / 2, (fr.top + fr.bottom) / 2};
+    auto at = [](POINT p) { return " mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2"; };
+    ASSERT_TRUE(Xdo(at(from) + " mousedown 1 sleep 0.2" + at(POINT{from.x - 20, from.y + 5}) +
+                    at(POINT{(from.x + to.x) / 2, to.y}) + at(to) + " mouseup 1 sleep 0.2"));
+    PumpApp([] { return PendingStartItems->Count() > 0; }, 3000);
+    ASSERT_EQ(PendingStartItems->Count(), 1) << PendingLines();
+    const std::string folder = RemoveSlash(f.Path());
+    EXPECT_EQ(PendingStartItems->Get(0), w->Dir->Item(i)->GetCaption() + "=" + folder + "\\tool.exe;" + folder + ";0;;0");
+    delete w;
+    PendingStartItems->Clear();
+}
+
+// Which drags the window takes, and what each drop leaves in the list.
+TEST_F(ComputerTest, DropsForTheStartMenu) {
+    TempFolder one, two;
+    for (const char* n : {"a.txt", "b.txt", "x=y.txt", "semi;colon.txt"}) WriteFileText(one / n, "1");
+    CreateDirectoryA((one / "sub").c_str(), nullptr);
+    WriteFileText(two / "a.txt", "2");
+    PendingStartItems->Clear();
+    TIconWindow* w1 = TIconWindow::CreateForFolder(nullptr, RemoveSlash(one.Path()), "*.*");
+    TIconWindow* w2 = TIconWindow::CreateForFolder(nullptr, RemoveSlash(two.Path()), "*.*");
+    w1->Show();
+    w2->Show();
+    PumpApp([] { return false; }, 50);
+
+    // Only the grid of a folder window is accepted.
+    TPanel other(nullptr);
+    TMultiGrid looseGrid(nullptr);
+    struct Source {
+        TObject* source;
+        bool accepted;
+    } sources[] = {{w1->Grid, true}, {w2->Grid, true}, {w1, false}, {&other, false}, {&looseGrid, false}, {nullptr, false}};
+    for (const Source& s : sources) {
+        bool accept = !s.accepted;
+        Form->FormDragOver(Form, s.source, 10, 10, dsDragMove, accept);
+        EXPECT_EQ(accept, s.accepted);
+        if (!s.accepted) Form->FormDragDrop(Form, s.source, 10, 10);
+    }
+    EXPECT_EQ(PendingStartItems->Count(), 0) << "nothing but a folder window's items is taken";
+
+    // The selected items, in the window's order; a name with "=" keeps its
+    // entry readable; one with ";" cannot be read back and is refused after
+    // the others are in.
+    const std::string p1 = RemoveSlash(one.Path()), p2 = RemoveSlash(two.Path());
+    for (const char* n : {"a.txt", "sub", "x=y.txt", "semi;colon.txt"}) {
+        int i = ItemIndex(w1, n);
+        ASSERT_GE(i, 0) << n;
+        w1->Grid->SetSelected(i, true);
+    }
+    EXPECT_THROW(Form->FormDragDrop(Form, w1->Grid, 10, 10), EStartInfoError);
+    auto value = [](const std::string& caption) {
+        int i = PendingStartItems->IndexOfName(caption);
+        return i < 0 ? std::string("(none)") : PendingStartItems->ValueFromIndex(i);
+    };
+    const std::string a = w1->Dir->Item(ItemIndex(w1, "a.txt"))->GetCaption();
+    const std::string sub = w1->Dir->Item(ItemIndex(w1, "sub"))->GetCaption();
+    EXPECT_EQ(value(a), p1 + "\\a.txt;" + p1 + ";0;;0");
+    EXPECT_EQ(value(sub), "$Folder " + w1->Dir->Item(ItemIndex(w1, "sub"))->FullName() + ";;0;;0");
+    EXPECT_EQ(value("x-y.txt").rfind(p1 + "\\x=y.txt;", 0), 0u) << PendingLines();
+    EXPECT_EQ(PendingStartItems->Count(), 3) << PendingLines();
+
+    // A later item of the same caption replaces the earlier one.
+    w2->Grid->SetSelected(ItemIndex(w2, "a.txt"), true);
+    Form->FormDragDrop(Form, w2->Grid, 10, 10);
+    EXPECT_EQ(value(a), p2 + "\\a.txt;" + p2 + ";0;;0");
+    EXPECT_EQ(PendingStartItems->Count(), 3) << PendingLines();
+    delete w1;
+    delete w2;
+    PendingStartItems->Clear();
+}
+
+TEST(StartInfo, PackedFieldsReadBackAsTheyWere) {
+    EXPECT_EQ(PackStartInfo("c:\\apps\\tool.exe", "c:\\apps", "c:\\icons\\a.ico", 3, 7),
+              "c:\\apps\\tool.exe;c:\\apps;3;c:\\icons\\a.ico;7");
+    // Paths are whole, however long.
+    const std::string longFolder = "c:\\" + std::string(200, 'f');
+    EXPECT_EQ(PackStartInfo("x", longFolder, "", 0, 0), "x;" + longFolder + ";0;;0");
+    for (const char* bad : {"a;b", "tab\there", "line\nbreak"}) {
+        EXPECT_THROW(PackStartInfo(bad, "", "", 0, 0), EStartInfoError) << bad;
+        EXPECT_THROW(PackStartInfo("x", bad, "", 0, 0), EStartInfoError) << bad;
+        EXPECT_THROW(PackStartInfo("x", "", bad, 0, 0), EStartInfoError) << bad;
+    }
 }

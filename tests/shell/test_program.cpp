@@ -190,3 +190,39 @@ TEST_F(ProgramTest, RestoreSysShowsTheComputerWindowNormalAtStart) {
         EXPECT_TRUE(Ended(p, 15000));
     }
 }
+
+// The desktop background is shown by a host process of the shell, which
+// ends with the shell: when it closes, and when it is killed.
+TEST_F(ProgramTest, TheDesktopBackgroundEndsWithTheShell) {
+    if (GetShellWindow()) GTEST_SKIP() << "another program has the shell window";
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        HANDLE p = Start();
+        ASSERT_NE(p, nullptr);
+        HWND bg = nullptr, splash = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            bg = GetShellWindow();
+            splash = WindowOf(p, "TSplashForm");
+            RECT r{};
+            return bg && splash && GetWindowRect(splash, &r) && r.bottom == r.top;
+        }, 20000));
+        char cls[64] = {};
+        GetClassNameA(bg, cls, sizeof cls);
+        EXPECT_STREQ(cls, "TDesktopBackground");
+        DWORD hostPid = 0;
+        GetWindowThreadProcessId(bg, &hostPid);
+        EXPECT_NE(hostPid, GetProcessId(p)) << "the background has a process of its own";
+        RECT r{};
+        GetWindowRect(bg, &r);
+        EXPECT_TRUE(r.left <= 0 && r.top <= 0 && r.right >= GetSystemMetrics(SM_CXSCREEN) &&
+                    r.bottom >= GetSystemMetrics(SM_CYSCREEN));
+        if (killed) {
+            TerminateProcess(p, 9);
+        } else {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutA(splash, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        }
+        EXPECT_TRUE(Ended(p, 15000));
+        EXPECT_TRUE(PumpUntil([] { return GetShellWindow() == nullptr; }, 10000)) << "the host is gone";
+    }
+}
