@@ -15,6 +15,7 @@
 #include "tests/hooks/HookTestProtocol.h"
 #include "common/Hooks.h"
 #include "common/ShellMsg.h"
+#include "shell/Background.h"
 #include "tests/support/TestSupport.h"
 
 using namespace testing_support;
@@ -640,7 +641,6 @@ TEST(HooksBinding, HotKeyTest) {
     SetKeyboardState(saved);
 }
 
-extern "C" BOOL WINAPI SetShellWindow(HWND);
 
 namespace {
 MSG DesktopReport{};
@@ -659,7 +659,11 @@ TEST(HooksBinding, DesktopRightClicksGoToTheirReceiver) {
     Binding b(TestProgramFolder());
     ASSERT_TRUE(b.loaded);
     if (GetShellWindow()) GTEST_SKIP() << "another shell window exists";
-    HWND desk = CreateWindowExA(0, "STATIC", "desktop", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    // The shell's own desktop window, in this process as in the shell's host.
+    quorvex::TDesktopBackground background;
+    HWND desk = background.Handle();
+    ASSERT_NE(desk, nullptr);
+    ASSERT_EQ(GetShellWindow(), desk);
     WNDCLASSA wc{};
     wc.lpfnWndProc = ReceiverProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -667,27 +671,39 @@ TEST(HooksBinding, DesktopRightClicksGoToTheirReceiver) {
     RegisterClassA(&wc);
     HWND receiver = CreateWindowExA(0, "HookTestReceiver", "receiver", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                     wc.hInstance, nullptr);
-    DesktopReport = {};
-    ASSERT_TRUE(SetShellWindow(desk));
     LONG_PTR original = GetWindowLongPtrA(desk, GWLP_WNDPROC);
+    // A point of the bare desktop, where the system finds the shell window.
+    POINT at{-1, -1};
+    for (int y = 200; y < 560 && at.x < 0; y += 29)
+        for (int x = 200; x < 820 && at.x < 0; x += 31)
+            if (WindowFromPoint(POINT{x, y}) == desk) at = POINT{x, y};
+    ASSERT_GE(at.x, 0);
 
     quorvex::SETDESKTOPHOOK(receiver);
     quorvex::SETDESKTOPHOOK(receiver);   // a second start keeps one subclass
     EXPECT_NE(GetWindowLongPtrA(desk, GWLP_WNDPROC), original);
-    SendMessageA(desk, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 9));
-    EXPECT_TRUE(PumpUntil([&] { return DesktopReport.message != 0; }, 2000));
-    EXPECT_EQ(DesktopReport.message, quorvex::WM_HOOKDESKTOPMENU);
-    EXPECT_EQ(DesktopReport.wParam, WPARAM(MK_RBUTTON));
-    EXPECT_EQ(DesktopReport.lParam, MAKELPARAM(7, 9));
+    // A real right click; then one while the left button is held.
+    struct Case {
+        const char* hold;
+        UINT report;
+    } cases[] = {{"", quorvex::WM_HOOKDESKTOPMENU}, {"mousedown 1 ", quorvex::WM_HOOKDESKTOPBOTH}};
+    for (const Case& c : cases) {
+        DesktopReport = {};
+        ASSERT_TRUE(Xdo(MoveTo(at.x + 30, at.y + 30) + " " + MoveTo(at.x, at.y) + " " + c.hold + "click 3" +
+                        (c.hold[0] ? " mouseup 1" : "")));
+        EXPECT_TRUE(PumpUntil([&] { return DesktopReport.message != 0; }, 3000)) << c.hold;
+        EXPECT_EQ(DesktopReport.message, c.report) << c.hold;
+        EXPECT_EQ(DesktopReport.wParam & MK_RBUTTON, WPARAM(MK_RBUTTON));
+        EXPECT_EQ(DesktopReport.lParam, MAKELPARAM(at.x, at.y));
+        PumpFor(100);
+    }
 
     quorvex::RELEASEDESKTOPHOOK();
     quorvex::RELEASEDESKTOPHOOK();
     EXPECT_EQ(GetWindowLongPtrA(desk, GWLP_WNDPROC), original);
-    SendMessageA(desk, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 9));
     DesktopReport = {};
-    PumpFor(50);
+    ASSERT_TRUE(ClickAt(at, 3));
+    PumpFor(300);
     EXPECT_EQ(DesktopReport.message, 0u) << "released, the desktop reports nothing";
-    DestroyWindow(desk);
     DestroyWindow(receiver);
-    EXPECT_EQ(GetShellWindow(), nullptr) << "the shell window outlives its window";
 }
