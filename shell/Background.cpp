@@ -25,6 +25,8 @@ UINT HostMessage() {
 constexpr WPARAM kHook = 1, kRelease = 2, kEnd = 3;
 // How long the shell waits for its host to show the background.
 constexpr DWORD kHostStartTimeout = 10000;
+// In the host: the process of the shell it serves.
+DWORD HostShellPid = 0;
 
 RECT ScreenRect() {
     RECT r{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
@@ -114,11 +116,11 @@ void TDesktopBackground::FitScreen() {
 LRESULT CALLBACK TDesktopBackground::WndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<TDesktopBackground*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     if (msg == HostMessage() && msg) {
-        // Only the shell that started this host asks.
         switch (wp) {
         case kHook: {
+            // The reports go to a window of the shell this host serves only.
             HWND receiver = reinterpret_cast<HWND>(lp);
-            if (!IsWindow(receiver)) return 0;
+            if (!IsWindow(receiver) || (HostShellPid && WindowProcess(receiver) != HostShellPid)) return 0;
             SETDESKTOPHOOK(receiver);
             return 1;
         }
@@ -210,6 +212,7 @@ bool IsDesktopHostArgument(const std::string& arg, DWORD& shellPid) {
 int RunDesktopHost(DWORD shellPid) {
     HANDLE shell = OpenProcess(SYNCHRONIZE, FALSE, shellPid);
     if (!shell) return 1;
+    HostShellPid = shellPid;
     InitFileUtils();
     // The shell itself tells the user when SENTINEL is missing.
     ShowHooksMessage = nullptr;
