@@ -64,7 +64,16 @@ void SystemCopy(const std::string& s, const std::string& t) {
     if (!CopyFileExA(s.c_str(), t.c_str(), nullptr, nullptr, nullptr, 0)) Fail("CopyFileExA");
 }
 
+// The engine as the file operations use it: each round is one batch.
 void EngineCopy(const std::string& s, const std::string& t) { CopyFileData(s, t); }
+
+template <class F>
+double TimeBatch(const std::vector<std::string>& sources, const std::vector<std::string>& targets, F copy) {
+    BeginFileCopies();
+    double t = Time(sources, targets, copy);
+    EndFileCopies();
+    return t;
+}
 
 // Best of several interleaved rounds of both: the ratio of throughputs.
 double Ratio(const char* label, const std::vector<std::string>& src, const std::vector<std::string>& a,
@@ -72,7 +81,7 @@ double Ratio(const char* label, const std::vector<std::string>& src, const std::
     double bestSys = 1e9, bestEng = 1e9;
     for (int r = 0; r < rounds; ++r) {
         bestSys = std::min(bestSys, Time(src, a, SystemCopy));
-        bestEng = std::min(bestEng, Time(src, b, EngineCopy));
+        bestEng = std::min(bestEng, TimeBatch(src, b, EngineCopy));
     }
     double mb = double(bytes) / 1048576.0;
     std::printf("%-34s CopyFileExA %8.1f MB/s   CopyFileData %8.1f MB/s   ratio %.2f\n", label, mb / bestSys,
@@ -152,10 +161,7 @@ int main(int argc, char** argv) {
     Remove(large);
     RemoveDirectoryA((Folder + "small").c_str());
     RemoveDirectoryA(Folder.c_str());
-    std::printf("(replacing existing files, ratio %.2f: the temporary file and the move over the old one cost\n"
-                " a create and a rename per file that CopyFileExA, which overwrites in place, does not pay)\n",
-                rReplace);
-    std::printf("CopyFileData / CopyFileExA throughput: large %.2f, small %.2f, lower %.2f\n", rLarge, rSmall,
-                std::min(rLarge, rSmall));
+    std::printf("CopyFileData / CopyFileExA throughput: large %.2f, small %.2f, replaced %.2f, lowest %.2f\n",
+                rLarge, rSmall, rReplace, std::min({rLarge, rSmall, rReplace}));
     return 0;
 }

@@ -381,28 +381,93 @@ namespace {
     }
 }
 
-// A new file under a name of its own in Target's folder; its name goes to
-// Written.
-HANDLE CreateTempBeside(const std::string& source, const std::string& target, DWORD flags, std::string& written) {
+// A name of the shell's own pattern ("~qv" five hex digits ".tmp") that no
+// other call of this process made.
+std::string TempName() {
     static unsigned counter = 0;
-    const std::string folder = ExtractFilePath(FullPathName(target));
+    unsigned tag = (GetCurrentProcessId() * 2654435761u) ^ (GetTickCount() << 8) ^ (++counter * 40503u);
+    char name[32];
+    std::snprintf(name, sizeof name, "~qv%05X.tmp", tag & 0xFFFFF);
+    return name;
+}
+
+// Replaced files are written in a hidden work folder inside the target's
+// folder and moved over the old file from there: the same volume, so the
+// move is one rename, and no new name is looked for among the target
+// folder's entries for each file (a name that is not there costs a search
+// of the whole folder under Wine). The work folder stays while copies go
+// to the same folder and is removed by EndFileCopies, when copies go to
+// another folder, and at exit. Outside a batch of copies (BeginFileCopies)
+// it goes after each copy.
+int CopyBatchDepth = 0;
+struct TWorkFolder {
+    std::string Folder;   // target folder, with backslash
+    std::string Path;     // its work folder, with backslash
+} Work;
+bool WorkExitProc = false;
+
+void RemoveWorkFolder() {
+    if (!Work.Path.empty()) RemoveDirectoryA(RemoveSlash(Work.Path).c_str());
+    Work = TWorkFolder();
+}
+
+// The work folder for FOLDER, made when needed; empty when none can be made
+// there (then the temporary file goes into the folder itself).
+std::string WorkFolderFor(const std::string& folder, bool fresh) {
+    if (!fresh && SameTextNoCase(Work.Folder, folder) && !Work.Path.empty()) return Work.Path;
+    RemoveWorkFolder();
+    if (!WorkExitProc) {
+        WorkExitProc = true;
+        vcl::AddExitProc(RemoveWorkFolder);
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string path = folder + TempName();
+        if (path.size() + 14 >= MAX_PATH) return {};
+        if (CreateDirectoryA(path.c_str(), nullptr)) {
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+            Work.Folder = folder;
+            Work.Path = path + "\\";
+            return Work.Path;
+        }
+        DWORD e = GetLastError();
+        if (e != ERROR_ALREADY_EXISTS && e != ERROR_FILE_EXISTS) return {};
+    }
+    return {};
+}
+
+HANDLE CreateNewIn(const std::string& folder, const std::string& source, const std::string& target, DWORD flags,
+                   std::string& written) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned tag = (GetCurrentProcessId() * 2654435761u) ^ (GetTickCount() << 8) ^ (++counter * 40503u);
-        char name[32];
-        std::snprintf(name, sizeof name, "~qv%05X.tmp", tag & 0xFFFFF);
-        std::string path = AddSlash(folder) + name;
+        std::string path = folder + TempName();
         if (path.size() >= MAX_PATH)
             throw EPathTooLong("Unable to create " + target + ": the path of its folder is too long.",
                                ERROR_FILENAME_EXCED_RANGE);
-        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, flags, nullptr);
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, flags, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             written = path;
             return h;
         }
         DWORD e = GetLastError();
+        if (e == ERROR_PATH_NOT_FOUND) return INVALID_HANDLE_VALUE;   // the work folder went away
         if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) RaiseCreateError(source, target, e);
     }
     throw EFCreateError("Unable to create " + target + ": no free temporary name in its folder.");
+}
+
+// A new file under a name of its own, in the work folder of Target's folder
+// or else in that folder itself; its name goes to Written.
+HANDLE CreateTempBeside(const std::string& source, const std::string& target, DWORD flags, std::string& written) {
+    const std::string folder = AddSlash(ExtractFilePath(FullPathName(target)));
+    for (bool fresh : {false, true}) {
+        std::string work = WorkFolderFor(folder, fresh);
+        if (work.empty()) break;
+        HANDLE h = CreateNewIn(work, source, target, flags, written);
+        if (h != INVALID_HANDLE_VALUE) return h;
+    }
+    HANDLE h = CreateNewIn(folder, source, target, flags, written);
+    if (h == INVALID_HANDLE_VALUE)
+        RaiseCreateError(source, target, ERROR_PATH_NOT_FOUND);
+    return h;
 }
 
 } // namespace
@@ -433,6 +498,18 @@ bool BasicInfo(HANDLE h, DWORD& attrs, FILETIME& written) {
     return true;
 }
 
+// Gives the open file H the name TARGET, replacing a file of that name.
+bool RenameOpenFile(HANDLE h, const std::string& target) {
+    std::wstring name = L"\\??\\" + vcl::Utf8ToWide(FullPathName(target));
+    std::vector<BYTE> block(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(block.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = DWORD(name.size() * sizeof(wchar_t));
+    memcpy(info->FileName, name.data(), info->FileNameLength);
+    return SetFileInformationByHandle(h, FileRenameInfo, info, DWORD(block.size())) != 0;
+}
+
 bool CopyFileWork(const std::string& source, const std::string& target, bool onlyNew) {
     CheckPathLength(source);
     CheckPathLength(target);
@@ -452,15 +529,36 @@ bool CopyFileWork(const std::string& source, const std::string& target, bool onl
     // link), may not be read-only, and is replaced by a temporary file
     // beside it once that is whole.
     std::string written = target;
-    vcl::TFileHandle out(CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, flags, nullptr));
+    vcl::TFileHandle out(
+        CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, onlyNew ? CREATE_NEW : OPEN_ALWAYS, flags, nullptr));
+    const DWORD opened = GetLastError();
     bool replacing = false;
-    if (!out.Valid()) {
+    if (out.Valid() && !onlyNew && opened == ERROR_ALREADY_EXISTS) {
+        // An old file that opened for writing is neither Source (which is
+        // open with writers kept out) nor a folder; its handle is given up
+        // untouched.
+        replacing = true;
+        uint64_t si = 0, ti = 0;
+        if (FileIndex(src.Get(), si) && FileIndex(out.Get(), ti) && si == ti && SameIdentity(source, target) == 1)
+            throw ESameFile(source + " cannot be copied onto itself.");
+        // The system may let a read-only file open for writing (under Wine,
+        // as its owner): its attributes decide.
+        DWORD oldAttrs = 0;
+        FILETIME oldStamp{};
+        if (BasicInfo(out.Get(), oldAttrs, oldStamp) &&
+            (oldAttrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+            throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", ERROR_ACCESS_DENIED);
+        out.Close();
+    } else if (!out.Valid()) {
         DWORD e = GetLastError();
         if (onlyNew) return false;
-        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) RaiseCreateError(source, target, e);
+        if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED &&
+            e != ERROR_SHARING_VIOLATION)
+            RaiseCreateError(source, target, e);
         replacing = true;
         if (IsSameFile(source, target)) throw ESameFile(source + " cannot be copied onto itself.");
         DWORD old = GetFileAttributesA(target.c_str());
+        if (old == INVALID_FILE_ATTRIBUTES && e == ERROR_ACCESS_DENIED) RaiseCreateError(source, target, e);
         if (old != INVALID_FILE_ATTRIBUTES && (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
             throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", ERROR_ACCESS_DENIED);
     }
@@ -488,8 +586,12 @@ bool CopyFileWork(const std::string& source, const std::string& target, bool onl
             if (got < chunk) break;
         }
         if (haveDate && !SetFileTime(out.Get(), nullptr, nullptr, &stamp)) RaiseWriteError(source, target, GetLastError());
+        // The whole new file takes the old one's name through its open
+        // handle (no second look-up of either name); where that is refused,
+        // by a move once it is closed.
+        if (replacing && RenameOpenFile(out.Get(), target)) written = target;
         if (!out.Close()) RaiseWriteError(source, target, GetLastError());
-        if (replacing && !MoveFileExA(written.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        if (replacing && written != target && !MoveFileExA(written.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             DWORD e = GetLastError();
             if (e == ERROR_ACCESS_DENIED || e == ERROR_SHARING_VIOLATION)
                 throw EWriteAccessDenied("Unable to create " + target + ": Access denied.", e);
@@ -502,14 +604,24 @@ bool CopyFileWork(const std::string& source, const std::string& target, bool onl
             SetFileAttributesA(written.c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileA(written.c_str());
         }
+        // A failed copy leaves the target's folder as it found it.
+        if (replacing) RemoveWorkFolder();
         throw;
     }
+    if (replacing && CopyBatchDepth == 0) RemoveWorkFolder();
     return true;
 }
 
 } // namespace
 
 void CopyFileData(const std::string& source, const std::string& target) { CopyFileWork(source, target, false); }
+
+void BeginFileCopies() { ++CopyBatchDepth; }
+
+void EndFileCopies() {
+    if (CopyBatchDepth > 0) --CopyBatchDepth;
+    if (CopyBatchDepth == 0) RemoveWorkFolder();
+}
 
 bool CopyFileDataIfNew(const std::string& source, const std::string& target) {
     return CopyFileWork(source, target, true);
@@ -607,6 +719,31 @@ bool IsValidLongName(const std::string& name) {
         base[3] <= '9')
         return false;
     return true;
+}
+
+bool IsPlainFilePath(const std::string& path) {
+    if (path.empty() || path.size() >= MAX_PATH || path.back() == '\\' || path.back() == '/') return false;
+    size_t i = 0;
+    if (path.size() >= 2 && path[1] == ':') {
+        if (!std::isalpha(static_cast<unsigned char>(path[0]))) return false;
+        i = 2;
+    }
+    bool any = false;
+    while (i < path.size()) {
+        size_t j = path.find_first_of("\\/", i);
+        if (j == std::string::npos) j = path.size();
+        if (j > i) {
+            std::string part = path.substr(i, j - i);
+            // "." and ".." step through folders; every other part is a name.
+            if (j < path.size() && (part == "." || part == "..")) {
+            } else if (!IsValidLongName(part)) {
+                return false;
+            }
+            any = true;
+        }
+        i = j + 1;
+    }
+    return any;
 }
 
 int RunStateToShowCmd(int state) {

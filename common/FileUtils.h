@@ -123,6 +123,13 @@ bool IsSameFile(const std::string& a, const std::string& b);
 // EInsufficientSpace; other failures raise the EFileIOError family with
 // the system's reason.
 void CopyFileData(const std::string& source, const std::string& target);
+// Replaced files are written in a hidden work folder inside the target's
+// folder. Between BeginFileCopies and its EndFileCopies (they nest: a file
+// operation is one batch) the work folder is kept while copies go on into
+// the same folder, and goes at the end of the batch; outside a batch it
+// goes after each copy.
+void BeginFileCopies();
+void EndFileCopies();
 // CopyFileData for a Target that is not there yet: when it cannot be made
 // as a new file (it exists, or its folder is missing or closed), false,
 // with nothing touched; the caller then decides about it.
@@ -149,6 +156,10 @@ bool IsValidDosName(const std::string& name);
 // AUX, NUL, COM1-9, LPT1-9, with or without extension), no trailing dot or
 // blank.
 bool IsValidLongName(const std::string& name);
+// A path of a file (not of a device or folder): an optional drive ("X:"),
+// then names separated by backslashes, each passing IsValidLongName, the
+// last one the file's; shorter than MAX_PATH.
+bool IsPlainFilePath(const std::string& path);
 // A stored run state to a ShowWindow code.
 int RunStateToShowCmd(int state);
 std::string AddDotIfNoExt(const std::string& name);

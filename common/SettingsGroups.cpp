@@ -7,6 +7,7 @@
 #include "common/Drawing.h"
 #include "common/SoundDialogs.h"
 #include "common/EnvUtils.h"
+#include "common/FileUtils.h"
 #include "framework/Forms.h"
 #include "common/Internet.h"
 #include "common/Links.h"
@@ -375,6 +376,16 @@ void LoadSystemSettings() {
         // A name that does not fit is no file: no script is polled.
         DosScriptFilename.clear();
     }
+    // The script file is polled on every tick: a device ("COM1") or a name
+    // that is no plain file in a folder would hang or fail each time.
+    if (!DosScriptFilename.empty() && !IsPlainFilePath(DosScriptFilename)) {
+        try {
+            DosScriptFilename = ExpandEnvVars("%temp%\\quorvex.run");
+        } catch (const ETextTooLong&) {
+            DosScriptFilename.clear();
+        }
+        if (!IsPlainFilePath(DosScriptFilename)) DosScriptFilename.clear();
+    }
     if (Application) Application->ExceptionBeep = MsgDialogSounds;
     SetButtonStyleMetrics();
 }
@@ -415,6 +426,10 @@ void SaveDeskSettings() {
 
 void LoadFileSystemSettings() {
     LoadKeys(FileSystemKeys());
+    // Opened in every folder shown: a device name ("CON", "COM1") would
+    // hang or fail each folder, and a path or pattern names no file of the
+    // folder.
+    if (!IsValidLongName(DescriptionFile)) DescriptionFile = "descript.ion";
     IconStrings = CutText(WrapWords(MainIni->ReadString(kFileSystem, "IconStrings", "exe")), 79);
     for (const THintKey& h : kHintKeys) *h.Var = MainIni->ReadBool("Preferences", h.Ident, *h.Var);
 }

@@ -135,7 +135,10 @@ void LoadSettings() {
             for (int i = 0; i < part->Count(); ++i) {
                 std::string name = part->Names(i);
                 int at = CaptionList->IndexOfName(name);
-                std::string line = name + "=" + part->ValueFromIndex(i);
+                // A caption is at most MaxCaptionText long, whatever the
+                // file holds: a window cannot be made with any caption.
+                if (name.empty() || name.size() >= MAX_PATH) continue;
+                std::string line = name + "=" + CutText(part->ValueFromIndex(i), MaxCaptionText);
                 if (at >= 0) CaptionList->Put(at, line);
                 else CaptionList->Add(line);
             }

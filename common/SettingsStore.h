@@ -35,6 +35,9 @@ extern vcl::TFont* GlobalFont;
 extern int RepaintBeforeHourglass;
 extern vcl::TStringList* SoundList;
 extern vcl::TStringList* CaptionList;
+// The longest caption that CaptionList holds (longer entries are cut when
+// they are read).
+constexpr size_t MaxCaptionText = 79;
 extern vcl::TStringList* WindowPosList;
 extern vcl::TStringList* KeyboardList;  // key names, each with its shortcut as object
 extern int DescriptionWidth;

@@ -157,8 +157,14 @@ HDDEDATA TDdeMgr::Handle(UINT type, HCONV conv, HSZ hsz1, HSZ hsz2, HDDEDATA dat
         if (size == 0 || size > c->MaxExecuteSize) return reinterpret_cast<HDDEDATA>(uintptr_t(DDE_FNOTPROCESSED));
         std::string text(size, '\0');
         DdeGetData(data, reinterpret_cast<LPBYTE>(text.data()), size, 0);
+        // The text ends at its first zero; anything but zeros after it is
+        // a request that would be taken only in part: refused.
         size_t zero = text.find('\0');
-        if (zero != std::string::npos) text.resize(zero);
+        if (zero != std::string::npos) {
+            if (text.find_first_not_of('\0', zero) != std::string::npos)
+                return reinterpret_cast<HDDEDATA>(uintptr_t(DDE_FNOTPROCESSED));
+            text.resize(zero);
+        }
         TStringList lines;
         lines.SetText(text);
         return reinterpret_cast<HDDEDATA>(uintptr_t(c->OnExecuteMacro(c, lines) ? DDE_FACK : DDE_FNOTPROCESSED));

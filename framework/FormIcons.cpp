@@ -1,6 +1,8 @@
 #include "framework/FormIcons.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "framework/Forms.h"
 
@@ -257,6 +259,62 @@ HWND TForm::IconWindow() const {
     return FIcon && IsWindowVisible(FIcon->Handle()) ? FIcon->Handle() : nullptr;
 }
 
+namespace {
+
+struct TIconSearch {
+    HWND Self;
+    std::vector<POINT> Taken;
+};
+
+BOOL CALLBACK NoteIcon(HWND h, LPARAM lp) {
+    auto* search = reinterpret_cast<TIconSearch*>(lp);
+    char cls[32] = "";
+    if (h == search->Self || !IsWindowVisible(h) || !GetClassNameA(h, cls, sizeof cls) ||
+        lstrcmpA(cls, kClassName) != 0)
+        return TRUE;
+    RECT r;
+    GetWindowRect(h, &r);
+    search->Taken.push_back(POINT{r.left + (TFormIcon::CellWidth - kIconSize) / 2, r.top});
+    return TRUE;
+}
+
+// Whether the picture at P lies inside the screen.
+bool IconOnScreen(POINT p) {
+    const int x0 = GetSystemMetrics(SM_XVIRTUALSCREEN), y0 = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int x1 = x0 + GetSystemMetrics(SM_CXVIRTUALSCREEN), y1 = y0 + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    return p.x >= x0 && p.y >= y0 && p.x + kIconSize <= x1 && p.y + kIconSize <= y1;
+}
+
+} // namespace
+
+POINT FreeIconPlace(HWND except) {
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT wa{};
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &wa, 0) && wa.right > wa.left && wa.bottom > wa.top) work = wa;
+    const int cx = std::max<int>(GetSystemMetrics(SM_CXICONSPACING), TFormIcon::CellWidth);
+    const int cy = std::max<int>(GetSystemMetrics(SM_CYICONSPACING), kIconSize + 2 * kGap + 16);
+    TIconSearch search{except, {}};
+    EnumThreadWindows(GetCurrentThreadId(), NoteIcon, reinterpret_cast<LPARAM>(&search));
+    // Rows from the bottom of the work area up, each from the left; the
+    // first place no icon of this program covers.
+    const int x0 = int(work.left) + (cx - kIconSize) / 2;
+    const int columns = std::max(1, int(work.right - work.left) / cx);
+    const int rows = std::max(1, int(work.bottom - work.top) / cy);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < columns; ++col) {
+            POINT p{x0 + col * cx, int(work.bottom) - (row + 1) * cy + kGap};
+            bool taken = false;
+            for (POINT q : search.Taken)
+                if (std::abs(q.x - p.x) < cx && std::abs(q.y - p.y) < cy) {
+                    taken = true;
+                    break;
+                }
+            if (!taken) return p;
+        }
+    // Every place is covered: the first one.
+    return POINT{x0, int(work.bottom) - cy + kGap};
+}
+
 void TForm::ShowAsIcon() {
     HWND h = Handle();
     if (!FIconPosSet) {
@@ -271,6 +329,10 @@ void TForm::ShowAsIcon() {
     if (IsWindowVisible(h)) ShowWindow(h, SW_HIDE);
     FIconic = true;
     FWindowState = wsMinimized;
+    // No place of its own yet ((-1,-1) leaves the choice to the system), or
+    // one off the screen: the next free place in the icon rows.
+    if ((FIconPos.x == -1 && FIconPos.y == -1) || !IconOnScreen(FIconPos))
+        SetIconPosition(FreeIconPlace(FIcon ? FIcon->Handle() : nullptr));
     if (FVisible) PlaceIcon();
 }
 

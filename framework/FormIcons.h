@@ -16,6 +16,11 @@ extern HWND BottomWindow;
 // activating it; SWP_SHOWWINDOW and the place of X, Y (unless NOMOVE) as given.
 void PlaceAtBottom(HWND wnd, int x, int y, UINT flags);
 
+// The first place in the icon rows (from the bottom of the work area up,
+// each row from the left) that no shown icon window of this thread other
+// than EXCEPT covers: the top left of a 32x32 picture.
+POINT FreeIconPlace(HWND except);
+
 class TFormIcon {
 public:
     explicit TFormIcon(TForm* form);

@@ -674,18 +674,32 @@ void TApplication::HandleException(TObject* sender) {
         // silent
     } catch (const Exception& e) {
         QV_TRACE("exception: " << e.Message);
-        if (OnException) OnException(sender, e);
-        else ShowException(e);
+        ReportException(sender, e);
     } catch (const std::exception& e) {
         QV_TRACE("exception: " << e.what());
-        Exception wrapped(e.what());
-        if (OnException) OnException(sender, wrapped);
-        else ShowException(wrapped);
+        ReportException(sender, Exception(e.what()));
     } catch (...) {
-        Exception wrapped("Unknown error");
-        if (OnException) OnException(sender, wrapped);
-        else ShowException(wrapped);
+        ReportException(sender, Exception("Unknown error"));
     }
+}
+
+void TApplication::ReportException(TObject* sender, const Exception& e) {
+    if (int(FReporting.size()) >= MaxNestedErrorReports ||
+        std::find(FReporting.begin(), FReporting.end(), e.Message) != FReporting.end()) {
+        // A flood of them beeps once, not once each.
+        static ULONGLONG lastBeep = 0;
+        const ULONGLONG now = GetTickCount64();
+        if (ExceptionBeep && now - lastBeep >= 500) MessageBeep(MB_ICONHAND);
+        lastBeep = now;
+        return;
+    }
+    FReporting.push_back(e.Message);
+    struct Pop {
+        std::vector<std::string>& v;
+        ~Pop() { v.pop_back(); }
+    } pop{FReporting};
+    if (OnException) OnException(sender, e);
+    else ShowException(e);
 }
 
 void TApplication::ShowException(const Exception& e) {

@@ -182,8 +182,13 @@ public:
     void ProcessMessages();
     void Terminate();
     bool Terminated() const { return FTerminated; }
-    // Shows the exception being handled, or hands it to OnException.
+    // Shows the exception being handled, or hands it to OnException. While
+    // the report of an error is up (its box runs a modal loop, which takes
+    // posted messages), the same error again is not reported a second time,
+    // and reports nest at most MaxNestedErrorReports deep: the message
+    // beeps instead.
     void HandleException(TObject* sender);
+    static constexpr int MaxNestedErrorReports = 4;
     void ShowException(const Exception& e);
     void HookMainWindow(const TWindowHook& hook);
     void UnhookMainWindow();
@@ -216,6 +221,8 @@ private:
     TForm* FMainForm = nullptr;
     bool FTerminated = false;
     std::vector<TWindowHook> FHooks;
+    void ReportException(TObject* sender, const Exception& e);
+    std::vector<std::string> FReporting;
 };
 
 extern TApplication* Application;

@@ -186,6 +186,14 @@ bool ModalDialogActive() { return Application && Application->Handle() && !IsWin
 
 bool CheckActiveDialog() {
     if (!ModalDialogActive()) return false;
+    // Its own box takes posted messages too: one request after another
+    // while it is up shows it once.
+    static bool telling = false;
+    if (telling) return true;
+    telling = true;
+    struct Done {
+        ~Done() { telling = false; }
+    } done;
     TForm* f = Screen ? Screen->ActiveForm() : nullptr;
     std::string msg;
     if (f && !f->Caption().empty()) {
@@ -472,26 +480,38 @@ void TComputer::OpenFolderCommand(LPARAM lp) {
     }
     // The low word is a global atom that the sender made for this command;
     // integer atoms (below $C000) carry no name.
+    // The atom is deleted only once its text is a request of this command:
+    // any other atom (another program's, the DDE service's names, a number
+    // that happens to name some atom) is not the shell's to delete.
     ATOM atom = ATOM(LOWORD(lp));
     if (atom < 0xC000) return;
-    char buf[256];
+    char buf[MAX_PATH + 2];
     UINT n = GlobalGetAtomNameA(atom, buf, sizeof buf);
-    if (n == 0) return;
-    GlobalDeleteAtom(atom);
+    if (n == 0 || n > MAX_PATH) return;
     std::string name(buf, n);
-    if (name[0] == '*') {
-        std::string rest = name.substr(1);
-        std::string folder;
-        if (!rest.empty()) {
-            folder = ResolveFolderName(rest, CurrentFolder());
-            if (folder.empty() || !IsExistingFolder(folder)) return;
-        }
+    if (IsOwnAtomName(name)) return;
+    const bool explorer = name[0] == '*';
+    const std::string rest = explorer ? name.substr(1) : name;
+    std::string folder;
+    if (!explorer || !rest.empty()) {
+        folder = ResolveFolderName(rest, CurrentFolder());
+        if (folder.empty() || !IsExistingFolder(folder)) return;
+    }
+    GlobalDeleteAtom(atom);
+    if (explorer) {
         ExplorerLinks.ShowExplorer(folder);
         return;
     }
-    std::string folder = ResolveFolderName(name, CurrentFolder());
-    if (folder.empty() || !IsExistingFolder(folder)) return;
     DesktopLinks.OpenFolder(folder);
+}
+
+bool IsOwnAtomName(const std::string& name) {
+    // The DDE service's names and topic and the registered message: global
+    // atoms the shell holds for as long as it runs.
+    const std::string own[] = {"PROGMAN", "QUORVEX", ProgmanTopic, ShellMessageName, DdeMgr().AppName(), "TApplication"};
+    for (const std::string& o : own)
+        if (!o.empty() && lstrcmpiA(o.c_str(), name.c_str()) == 0) return true;
+    return false;
 }
 
 // ---- Hot keys

@@ -101,6 +101,10 @@ extern POINT DesktopMenuPoint;
 // inside CURRENT, others on CURRENT's drive. Empty when the text cannot be a
 // folder name (wildcards, control characters, too long).
 std::string ResolveFolderName(const std::string& name, const std::string& current);
+// Whether NAME is the text of a global atom that the shell itself holds
+// (its DDE names and topic, its registered message): never deleted on
+// another program's request.
+bool IsOwnAtomName(const std::string& name);
 
 // The DDE service name by the rule: "PROGMAN" when the shell is the Windows
 // shell and serves Program Manager's conversation, else "QUORVEX".

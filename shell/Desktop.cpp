@@ -666,6 +666,34 @@ void TDesktop::CascadeFolderWindows() {
 
 // ---- Saving and loading
 
+namespace {
+
+BOOL CALLBACK NoteTopLevel(HWND h, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<TIconWindow*> InStackingOrder(std::vector<TIconWindow*> windows) {
+    // The system's list of top-level windows runs from the front to the
+    // back (hidden ones, such as minimised forms shown as icons, keep their
+    // place in it).
+    std::vector<HWND> order;
+    EnumWindows(NoteTopLevel, reinterpret_cast<LPARAM>(&order));
+    auto rank = [&order](TIconWindow* w) {
+        if (!w->HandleAllocated()) return order.size();
+        auto it = std::find(order.begin(), order.end(), w->Handle());
+        return size_t(it - order.begin());
+    };
+    std::vector<std::pair<size_t, TIconWindow*>> ranked;
+    for (TIconWindow* w : windows) ranked.push_back({rank(w), w});
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < ranked.size(); ++i) windows[i] = ranked[i].second;
+    return windows;
+}
+
 void TDesktop::WriteDesktop(TProfile& ini, int& step) {
     auto done = [&step] {
         ++step;
@@ -680,10 +708,12 @@ void TDesktop::WriteDesktop(TProfile& ini, int& step) {
         done();
     }
 
-    // [Folders]: the new list first, then what is left of the old one.
+    // [Folders]: the new list first, then what is left of the old one. The
+    // windows from the front one back: loading opens them from the last
+    // entry to the first, so the stacking comes back as it was.
     std::vector<std::string> entries;
     if (SaveWindows) {
-        for (TIconWindow* w : FolderWindows()) {
+        for (TIconWindow* w : InStackingOrder(FolderWindows())) {
             w->StorePosition();
             entries.push_back((w->IsExplorerOwned() ? "*" : "") + w->Dir->PathNoSlash());
         }

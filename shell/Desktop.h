@@ -53,6 +53,9 @@ std::vector<POINT> TaskIconPlaces(int count, const RECT& work, int screenHeight,
 // COUNT windows side by side across BAND: one above the other when
 // HORIZONTALLY, else next to each other; the last takes the remainder.
 std::vector<RECT> TileRects(int count, const RECT& band, bool horizontally);
+class TIconWindow;
+// WINDOWS from the one in front to the one at the back.
+std::vector<TIconWindow*> InStackingOrder(std::vector<TIconWindow*> windows);
 // The offsets of COUNT cascaded windows of W x H on a screen of SCREENWIDTH
 // x SCREENHEIGHT, STEP apart, from 0 again when a window would stick out.
 std::vector<int> CascadeOffsets(int count, int w, int h, int screenWidth, int screenHeight, int step);

@@ -63,9 +63,14 @@ void RunWhenIdle(const std::function<void()>& work) {
     else work();
 }
 
-TFileOpGuard::TFileOpGuard() { ++BusyCount; }
+// One action is one batch of copies for the copy engine.
+TFileOpGuard::TFileOpGuard() {
+    ++BusyCount;
+    BeginFileCopies();
+}
 
 TFileOpGuard::~TFileOpGuard() {
+    EndFileCopies();
     if (--BusyCount > 0) return;
     // The waiting work runs once the action is over; each piece may queue
     // more, which runs after it.

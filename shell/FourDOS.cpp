@@ -18,12 +18,106 @@ constexpr size_t kMaxDescription = 255;
 bool SameName(const std::string& a, const std::string& b) {
     return a.size() == b.size() && vcl::AnsiLowerCase(a) == vcl::AnsiLowerCase(b);
 }
+
+// The key of a name in the index: lower case (ASCII names without a call
+// of the system).
+std::string NameKey(const std::string& name) {
+    std::string k = name;
+    for (char& c : k) {
+        if (static_cast<unsigned char>(c) >= 0x80) return vcl::AnsiLowerCase(name);
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return k;
+}
 } // namespace
 
 TDescriptions::TDescriptions() {
     OnChange = [this](vcl::TObject*) {
+        if (!FKeepIndex) FIndexed = false;
         if (!FQuiet) Modified = true;
     };
+}
+
+void TDescriptions::BuildIndex() const {
+    FByName.clear();
+    FByItem.clear();
+    FByName.reserve(size_t(Count()));
+    std::string n, t;
+    for (int i = 0; i < Count(); ++i) {
+        if (void* o = Objects(i)) FByItem.emplace(o, i);
+        if (SplitLine(Get(i), n, t)) FByName.emplace(NameKey(n), i);
+    }
+    FIndexed = true;
+}
+
+int TDescriptions::AddObject(const std::string& s, void* obj) {
+    // A line added at the end goes into the index as it is; other changes
+    // build it again when it is next needed.
+    const bool indexed = FIndexed;
+    FKeepIndex = indexed;
+    int i;
+    try {
+        i = vcl::TStringList::AddObject(s, obj);
+    } catch (...) {
+        FKeepIndex = false;
+        FIndexed = false;
+        throw;
+    }
+    FKeepIndex = false;
+    if (indexed) {
+        if (obj) FByItem.emplace(obj, i);
+        std::string n, t;
+        if (SplitLine(s, n, t)) FByName.emplace(NameKey(n), i);
+    }
+    return i;
+}
+
+void TDescriptions::PutObject(int i, void* obj) {
+    void* old = (i >= 0 && i < Count()) ? Objects(i) : nullptr;
+    const bool indexed = FIndexed;
+    FKeepIndex = indexed;
+    try {
+        vcl::TStringList::PutObject(i, obj);
+    } catch (...) {
+        FKeepIndex = false;
+        throw;
+    }
+    FKeepIndex = false;
+    if (!indexed || old == obj) return;
+    if (old) {
+        auto it = FByItem.find(old);
+        if (it != FByItem.end() && it->second == i) {
+            // The next line that holds the old item, if any, takes its place.
+            FByItem.erase(it);
+            for (int k = i + 1; k < Count(); ++k)
+                if (Objects(k) == old) {
+                    FByItem.emplace(old, k);
+                    break;
+                }
+        }
+    }
+    if (obj) {
+        auto it = FByItem.find(obj);
+        if (it == FByItem.end()) FByItem.emplace(obj, i);
+        else if (i < it->second) it->second = i;
+    }
+}
+
+int TDescriptions::IndexedLine(const std::string& name, void* item) const {
+    if (!FIndexed) BuildIndex();
+    if (item) {
+        auto it = FByItem.find(item);
+        if (it != FByItem.end()) return it->second;
+    }
+    auto it = FByName.find(NameKey(name));
+    if (it == FByName.end()) return -1;
+    std::string n, t;
+    if (SplitLine(Get(it->second), n, t) && SameName(n, name)) return it->second;
+    // Names that differ in length but not in their lower case: the lines in
+    // order, as without the index.
+    for (int i = 0; i < Count(); ++i)
+        if (SplitLine(Get(i), n, t) && SameName(n, name)) return i;
+    return -1;
 }
 
 bool TDescriptions::SplitLine(const std::string& line, std::string& name, std::string& text) {
@@ -48,15 +142,7 @@ std::string TDescriptions::MakeLine(const std::string& name, const std::string& 
     return name + " " + text;
 }
 
-int TDescriptions::FindLine(const std::string& name, void* item) const {
-    if (item)
-        for (int i = 0; i < Count(); ++i)
-            if (Objects(i) == item) return i;
-    std::string n, t;
-    for (int i = 0; i < Count(); ++i)
-        if (SplitLine(Get(i), n, t) && SameName(n, name)) return i;
-    return -1;
-}
+int TDescriptions::FindLine(const std::string& name, void* item) const { return IndexedLine(name, item); }
 
 std::string TDescriptions::GetDescription(const std::string& name, void* item) {
     int i = FindLine(name, item);
@@ -102,13 +188,20 @@ void TDescriptions::LoadFromFolder(const std::string& folder) {
     FQuiet = true;
     try {
         Clear();
+        // A description file name that is no plain file of the folder (a
+        // device, a path) describes nothing.
+        if (!IsValidLongName(DescriptionFile)) {
+            FQuiet = false;
+            Modified = false;
+            return;
+        }
         std::string file = folder + DescriptionFile;
         CheckPathLength(file);
         WIN32_FIND_DATAA fd;
         vcl::TFindHandle h(FindFirstFileA(file.c_str(), &fd));
         if (h.Valid()) {
             h.Close();
-            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) LoadFromFile(file);
+            if (!(fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) LoadFromFile(file);
         }
     } catch (...) {
         FQuiet = false;
@@ -121,6 +214,8 @@ void TDescriptions::LoadFromFolder(const std::string& folder) {
 
 void TDescriptions::SaveToFolder(const std::string& folder) {
     if (!Modified) return;
+    if (!IsValidLongName(DescriptionFile))
+        throw EFCreateError(vcl::Format("Cannot create %s", {folder + DescriptionFile}), ERROR_INVALID_NAME);
     std::string file = folder + DescriptionFile;
     CheckPathLength(file);
     if (Count() == 0) {

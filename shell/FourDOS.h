@@ -2,6 +2,7 @@
 // by default), one line per described file or folder.
 #pragma once
 #include <string>
+#include <unordered_map>
 
 #include "framework/Classes.h"
 
@@ -39,8 +40,23 @@ public:
     static bool SplitLine(const std::string& line, std::string& name, std::string& text);
     static std::string MakeLine(const std::string& name, const std::string& text);
 
+    // The list's changes that keep the look-up index up to date.
+    int AddObject(const std::string& s, void* obj) override;
+    void PutObject(int i, void* obj) override;
+
 private:
     bool FQuiet = false;
+    // Look-ups by name and by item go through an index of the lines (the
+    // first line of each lower-case name, the first line of each cached
+    // item), built when first needed after a change of the lines, so that
+    // a folder's items find their lines in time that grows with the
+    // file's size only.
+    void BuildIndex() const;
+    int IndexedLine(const std::string& name, void* item) const;
+    mutable std::unordered_map<std::string, int> FByName;
+    mutable std::unordered_map<void*, int> FByItem;
+    mutable bool FIndexed = false;
+    bool FKeepIndex = false;
 };
 
 // The description list of a target folder given by path (copies and moves

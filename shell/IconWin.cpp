@@ -1,6 +1,7 @@
 #include "shell/IconWin.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -443,10 +444,32 @@ void TIconWindow::SetViewMode(int mode) {
 }
 
 void TIconWindow::WindowSizeFor(int cols, int rows, int& width, int& height) const {
-    width = cols * AtLeastOne(BrowseGridX) + GridWidthExtra;
-    height = rows * AtLeastOne(BrowseGridY) + GridHeightExtra;
-    if (ToolbarShown) height += 24;
-    if (StatusbarShown) height += kStatusHeight;
+    // Counts and cell sizes come from the settings: the products are taken
+    // in 64 bits and a window is never made larger than the work area.
+    const RECT work = WorkAreaRect();
+    int64_t w = int64_t(AtLeastOne(cols)) * AtLeastOne(BrowseGridX) + GridWidthExtra;
+    int64_t h = int64_t(AtLeastOne(rows)) * AtLeastOne(BrowseGridY) + GridHeightExtra;
+    if (ToolbarShown) h += 24;
+    if (StatusbarShown) h += kStatusHeight;
+    width = int(std::min<int64_t>(w, std::max<LONG>(1, work.right - work.left)));
+    height = int(std::min<int64_t>(h, std::max<LONG>(1, work.bottom - work.top)));
+}
+
+RECT WorkAreaRect() {
+    RECT r{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT work{};
+    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left && work.bottom > work.top)
+        r = work;
+    return r;
+}
+
+void FitIntoWorkArea(int& left, int& top, int& width, int& height, int minWidth, int minHeight) {
+    const RECT work = WorkAreaRect();
+    const int ww = int(work.right - work.left), wh = int(work.bottom - work.top);
+    width = std::clamp(width, std::min(std::max(minWidth, 1), ww), ww);
+    height = std::clamp(height, std::min(std::max(minHeight, 1), wh), wh);
+    left = std::clamp(left, int(work.left), int(work.right) - width);
+    top = std::clamp(top, int(work.top), int(work.bottom) - height);
 }
 
 void TIconWindow::AutoSize() {
@@ -454,17 +477,23 @@ void TIconWindow::AutoSize() {
     int cols = 0, rows = 0, w = 0, h = 0;
     LayoutForCount(Dir ? Dir->Count() : 0, cols, rows);
     WindowSizeFor(cols, rows, w, h);
+    // Column widths come from the settings: summed in 64 bits, and the
+    // window no wider than the work area.
+    int64_t wide = w;
     if (ViewMode == vmDetails) {
         const int c = Dir ? Dir->Columns : 0;
-        w = NameColWidth + 22 + GridWidthExtra;
-        if (c & dcSize) w += SizeColWidth;
-        if (c & dcType) w += TypeColWidth;
-        if (c & (dcDate | dcTime)) w += DateColWidth;
-        if (c & dcAttr) w += AttrColWidth;
-        if (UseDescriptions && (c & dcDesc)) w += DescriptionWidth >= 0 ? DescriptionWidth : BrowseGridX * 15 / 10;
+        wide = int64_t(NameColWidth) + 22 + GridWidthExtra;
+        if (c & dcSize) wide += SizeColWidth;
+        if (c & dcType) wide += TypeColWidth;
+        if (c & (dcDate | dcTime)) wide += DateColWidth;
+        if (c & dcAttr) wide += AttrColWidth;
+        if (UseDescriptions && (c & dcDesc))
+            wide += DescriptionWidth >= 0 ? int64_t(DescriptionWidth) : int64_t(BrowseGridX) * 15 / 10;
     } else if (ViewMode == vmSmallIcons) {
-        w = std::max(2, cols - 2) * (NameColWidth + 24) + GridWidthExtra;
+        wide = int64_t(std::max(2, cols - 2)) * (int64_t(NameColWidth) + 24) + GridWidthExtra;
     }
+    const RECT work = WorkAreaRect();
+    w = int(std::min<int64_t>(wide, std::max<LONG>(1, work.right - work.left)));
     w = std::max(w, MinTrackWidth);
     h = std::max(h, MinTrackHeight);
     if (w == Width() && h == Height()) FormResize(this);
@@ -510,9 +539,12 @@ bool TIconWindow::Reposition() {
         }
     }
     if (pos != value.size()) return false;
-    const int l = v[0], t = v[1], w = v[2], h = v[3];
-    // A place written by hand may be smaller than a window can be.
-    SetBounds(l, t, std::max(w, MinTrackWidth), std::max(h, MinTrackHeight));
+    int l = v[0], t = v[1], w = v[2], h = v[3];
+    // A place written by hand, or left from a larger screen, may be smaller
+    // than a window can be or lie off the screen: it comes back into the
+    // work area, whole.
+    FitIntoWorkArea(l, t, w, h, MinTrackWidth, MinTrackHeight);
+    SetBounds(l, t, w, h);
     PositionRestored = true;
     return true;
 }

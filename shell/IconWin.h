@@ -140,6 +140,11 @@ extern int NextWindowView;
 
 // Columns and rows of a new window for N items, by the [Layouts] table.
 void LayoutForCount(int n, int& cols, int& rows);
+// The screen's work area (the screen less the bars that keep their room).
+RECT WorkAreaRect();
+// Brings a window's place into the work area: its size at least the
+// minimum and at most the work area's, and the whole window inside it.
+void FitIntoWorkArea(int& left, int& top, int& width, int& height, int minWidth, int minHeight);
 // The column widths from [File System], or measured defaults; every width
 // at least 1.
 void LoadColumnWidths();

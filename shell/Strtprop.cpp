@@ -1,5 +1,7 @@
 #include "shell/Strtprop.h"
 
+#include <windows.h>
+
 #include "framework/SysUtils.h"
 #include "shell/Links.h"
 
@@ -55,6 +57,14 @@ void SetPendingStartItem(const std::string& caption, const std::string& data) {
     else PendingStartItems->Add(line);
 }
 
+bool IsProgmanCommand(const std::string& name) {
+    static const char* const known[] = {"CreateGroup", "ShowGroup",   "DeleteGroup",
+                                        "AddItem",     "ReplaceItem", "DeleteItem"};
+    for (const char* k : known)
+        if (lstrcmpiA(k, name.c_str()) == 0) return true;
+    return false;
+}
+
 bool IsWellFormedMacroLine(const std::string& text) {
     if (text.empty() || text.size() > size_t(MaxProgmanMacroLine)) return false;
     size_t i = 0;
@@ -72,7 +82,7 @@ bool IsWellFormedMacroLine(const std::string& text) {
                 return false;
             ++i;
         }
-        if (i == nameStart) return false;
+        if (i == nameStart || !IsProgmanCommand(text.substr(nameStart, i - nameStart))) return false;
         while (i < n && IsBlank(text[i])) ++i;
         if (i < n && text[i] == '(') {
             ++i;
@@ -104,7 +114,12 @@ bool QueueProgmanMacros(const TStrings& lines) {
         if (!IsWellFormedMacroLine(s)) return false;
         take.push_back(s);
     }
-    if (take.empty() || ProgmanMacros->Count() + int(take.size()) > MaxProgmanMacros) return false;
+    if (take.empty()) return false;
+    // A full queue goes to the editor first, when there is one; what still
+    // does not fit is refused, and a later request is taken as soon as it
+    // fits.
+    if (ProgmanMacros->Count() + int(take.size()) > MaxProgmanMacros) ApplyProgmanMacros();
+    if (ProgmanMacros->Count() + int(take.size()) > MaxProgmanMacros) return false;
     for (const std::string& s : take) ProgmanMacros->Add(s);
     return true;
 }

@@ -38,8 +38,13 @@ constexpr int MaxProgmanMacroLine = 1024;
 constexpr int MaxProgmanMacros = 4096;
 
 // Whether TEXT is one line of bracketed macros: "[name(args)]" repeated,
-// blanks between them, quotes inside arguments, no control characters.
+// blanks between them, quotes inside arguments, no control characters,
+// every name a known command.
 bool IsWellFormedMacroLine(const std::string& text);
+// Whether NAME is one of the Program Manager commands the editor applies
+// (CreateGroup, ShowGroup, DeleteGroup, AddItem, ReplaceItem, DeleteItem),
+// in any case. A request with any other command is refused.
+bool IsProgmanCommand(const std::string& name);
 // Appends the lines of one execute request (empty lines skipped); false,
 // with nothing appended, when a line is malformed or too long, or the queue
 // would grow beyond its bound.

@@ -287,7 +287,13 @@ TEST_F(ComputerTest, ShellMessagesFromAnotherProgram) {
             EXPECT_TRUE(SameText(Explored[0], c.explored)) << args << " explored " << Explored[0];
         }
         if (!c.atom.empty()) {
-            EXPECT_EQ(GlobalFindAtomA(c.atom.c_str()), 0) << "the atom of " << c.atom << " stays";
+            // A request that was taken gives its atom back; any other atom
+            // is not the shell's to delete.
+            const bool taken = !c.opened.empty() || c.explored != "-";
+            ATOM left = GlobalFindAtomA(c.atom.c_str());
+            if (taken) EXPECT_EQ(left, 0) << "the atom of " << c.atom << " stays";
+            else EXPECT_NE(left, 0) << "the atom of " << c.atom << " was deleted";
+            if (left) GlobalDeleteAtom(left);
         }
     }
 
