@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "framework/Handles.h"
 #include "framework/TestHooks.h"
 
 namespace vcl {
@@ -32,13 +33,11 @@ HICON TypeIcon(TMsgDlgType t) {
 }
 
 SIZE MeasureText(TFont& font, const std::string& text) {
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font.Handle());
+    TWindowDC screen;
+    TSelectObject select(screen.Get(), font.Handle());
     std::wstring w = Utf8ToWide(text);
     RECT r{0, 0, kMaxTextWidth, 0};
-    DrawTextW(dc, w.c_str(), int(w.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    DrawTextW(screen.Get(), w.c_str(), int(w.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Forms.h"
+#include "framework/Handles.h"
 
 namespace vcl {
 
@@ -93,14 +94,15 @@ void TFormIcon::Refresh() {
 }
 
 void TFormIcon::Layout() {
-    HDC dc = GetDC(FHandle);
-    HGDIOBJ old = SelectObject(dc, IconTitleFont());
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
     RECT r{0, 0, CellWidth - 4, 0};
-    if (!FCaption.empty()) DrawTextW(dc, FCaption.c_str(), int(FCaption.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL);
-    SelectObject(dc, old);
-    ReleaseDC(FHandle, dc);
+    {
+        TWindowDC window(FHandle);
+        const HDC dc = window.Get();
+        TSelectObject select(dc, IconTitleFont());
+        GetTextMetricsA(dc, &tm);
+        if (!FCaption.empty()) DrawTextW(dc, FCaption.c_str(), int(FCaption.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL);
+    }
     FTextHeight = FCaption.empty() ? 0 : std::min<int>(r.bottom - r.top, kMaxLines * tm.tmHeight) + 2;
     RECT wr;
     GetWindowRect(FHandle, &wr);
@@ -130,14 +132,14 @@ void TFormIcon::Paint(HDC target) {
     RECT cr;
     GetClientRect(FHandle, &cr);
     // Drawn off screen first, so the icon never flickers.
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bmp = CreateCompatibleBitmap(target, cr.right, cr.bottom);
-    HGDIOBJ oldBmp = SelectObject(dc, bmp);
+    TGdiObject<HBITMAP> bmp(CreateCompatibleBitmap(target, cr.right, cr.bottom));
+    TBitmapDC buffer(bmp.Get(), target);
+    const HDC dc = buffer.Get();
     FillRect(dc, &cr, GetSysColorBrush(COLOR_BACKGROUND));
     DrawIconEx(dc, (CellWidth - kIconSize) / 2, 0, FormIconHandle(FForm->Handle()), kIconSize, kIconSize, 0, nullptr,
                DI_NORMAL);
     if (!FCaption.empty()) {
-        HGDIOBJ oldFont = SelectObject(dc, IconTitleFont());
+        TSelectObject selectFont(dc, IconTitleFont());
         RECT tr{0, 0, CellWidth - 4, 0};
         DrawTextW(dc, FCaption.c_str(), int(FCaption.size()), &tr, DT_CALCRECT | DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL);
         int tw = std::min<int>(tr.right - tr.left, CellWidth - 4);
@@ -147,12 +149,8 @@ void TFormIcon::Paint(HDC target) {
         SetTextColor(dc, GetSysColor(FSelected ? COLOR_CAPTIONTEXT : COLOR_WINDOW));
         RECT text{2, kIconSize + kGap + 1, CellWidth - 2, kIconSize + kGap + FTextHeight};
         DrawTextW(dc, FCaption.c_str(), int(FCaption.size()), &text, DT_WORDBREAK | DT_CENTER | DT_NOPREFIX | DT_EDITCONTROL | DT_END_ELLIPSIS);
-        SelectObject(dc, oldFont);
     }
     BitBlt(target, 0, 0, cr.right, cr.bottom, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(dc);
 }
 
 void TFormIcon::PopupSystemMenu() {

@@ -8,6 +8,7 @@
 #include "framework/Buttons.h"
 #include "framework/Dialogs.h"
 #include "framework/FormIcons.h"
+#include "framework/Handles.h"
 #include "framework/StdCtrls.h"
 #include "framework/TestHooks.h"
 
@@ -439,14 +440,14 @@ void TForm::LoadFromTemplate(const std::string& name) {
     FFont.SetStyle(bold ? fsBold : 0);
 
     // Dialog units from the font's average character size.
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, FFont.Handle());
     TEXTMETRICA tm{};
-    GetTextMetricsA(dc, &tm);
     SIZE sz{};
-    GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &sz);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
+    {
+        TWindowDC screen;
+        TSelectObject select(screen.Get(), FFont.Handle());
+        GetTextMetricsA(screen.Get(), &tm);
+        GetTextExtentPoint32A(screen.Get(), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &sz);
+    }
     const int baseX = (sz.cx / 26 + 1) / 2;
     const int baseY = tm.tmHeight;
     auto px = [&](int v) { return MulDiv(v, baseX, 4); };

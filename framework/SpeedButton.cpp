@@ -1,5 +1,7 @@
 #include "framework/SpeedButton.h"
 
+#include "framework/Handles.h"
+
 namespace vcl {
 
 TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner) {
@@ -139,12 +141,10 @@ void TSpeedButton::Paint(TCanvas& canvas) {
     int x = Margin >= 0 ? Margin : (FWidth - total) / 2;
     const int shift = down ? 1 : 0;
     if (gw) {
-        HDC mem = CreateCompatibleDC(canvas.Handle());
-        HGDIOBJ old = SelectObject(mem, Glyph.Handle());
-        COLORREF transparent = GetPixel(mem, 0, gh - 1);
-        GdiTransparentBlt(canvas.Handle(), x + shift, (FHeight - gh) / 2 + shift, gw, gh, mem, 0, 0, gw, gh, transparent);
-        SelectObject(mem, old);
-        DeleteDC(mem);
+        TBitmapDC mem(Glyph.Handle(), canvas.Handle());
+        COLORREF transparent = GetPixel(mem.Get(), 0, gh - 1);
+        GdiTransparentBlt(canvas.Handle(), x + shift, (FHeight - gh) / 2 + shift, gw, gh, mem.Get(), 0, 0, gw, gh,
+                          transparent);
     }
     if (text.cx) {
         canvas.BrushStyle = bsClear;

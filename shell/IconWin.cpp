@@ -11,6 +11,7 @@
 #include "common/SoundDialogs.h"
 #include "common/TextUtils.h"
 #include "framework/Dialogs.h"
+#include "framework/Handles.h"
 #include "common/DriveInfo.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
@@ -87,10 +88,11 @@ void LayoutForCount(int n, int& cols, int& rows) {
 
 void LoadColumnWidths() {
     // Measured with the font the cells are drawn in.
-    HDC dc = CreateCompatibleDC(nullptr);
     TFont font;
     if (GlobalFont) font.Assign(*GlobalFont);
-    HGDIOBJ old = SelectObject(dc, font.Handle());
+    TMemoryDC memory;
+    const HDC dc = memory.Get();
+    TSelectObject select(dc, font.Handle());
     const int pad = ColumnPadding;
     const int name = TextWidthOf(dc, "Wwwwwwww.www") + pad;
     const int size = TextWidthOf(dc, "9,999.99 MB") + pad;
@@ -98,8 +100,6 @@ void LoadColumnWidths() {
     // Date and time each with the padding that the cells keep between them.
     const int date = TextWidthOf(dc, SampleDateText) + TextWidthOf(dc, SampleTimeText) + 2 * pad;
     const int attr = TextWidthOf(dc, "Attributes") + pad;
-    SelectObject(dc, old);
-    DeleteDC(dc);
     auto read = [](const char* key, int def) {
         return AtLeastOne(MainIni ? MainIni->ReadInteger(kFileSystemSection, key, def) : def);
     };
@@ -137,9 +137,7 @@ void InitIconWin() {
     GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &d, nullptr, buf, sizeof buf);
     SampleDateText = std::string(buf).substr(0, 31);
     SampleTimeText = FormatShortTime(d).substr(0, 31);
-    HDC screen = GetDC(nullptr);
-    if (GetDeviceCaps(screen, LOGPIXELSX) > 96) SelLabelLeft = 172;
-    ReleaseDC(nullptr, screen);
+    if (GetDeviceCaps(TWindowDC().Get(), LOGPIXELSX) > 96) SelLabelLeft = 172;
 }
 
 // ---------------------------------------------------------------- TIconWindow
@@ -820,12 +818,10 @@ TDirItem* TIconWindow::ItemAtPos(int x, int y, bool loose) {
             }
             r.bottom = r.top + 50;
         } else {
-            HDC dc = CreateCompatibleDC(nullptr);
-            HGDIOBJ old = SelectObject(dc, Grid->Font().Handle());
+            TMemoryDC dc;
+            TSelectObject select(dc.Get(), Grid->Font().Handle());
             SIZE sz{};
-            GetTextExtentPoint32A(dc, item->DisplayName().c_str(), int(item->DisplayName().size()), &sz);
-            SelectObject(dc, old);
-            DeleteDC(dc);
+            GetTextExtentPoint32A(dc.Get(), item->DisplayName().c_str(), int(item->DisplayName().size()), &sz);
             r.right = r.left + int(sz.cx) + 24;
         }
     }

@@ -140,12 +140,10 @@ namespace {
 struct TLines {
     HDC dc;
     void Line(int x1, int y1, int x2, int y2, TColor c) {
-        HPEN p = CreatePen(PS_SOLID, 1, ColorToRGB(c));
-        HGDIOBJ old = SelectObject(dc, p);
+        TGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, ColorToRGB(c)));
+        TSelectObject select(dc, pen.Get());
         MoveToEx(dc, x1, y1, nullptr);
         LineTo(dc, x2, y2);
-        SelectObject(dc, old);
-        DeleteObject(p);
     }
     void Pixel(int x, int y, TColor c) { SetPixelV(dc, x, y, ColorToRGB(c)); }
 };
