@@ -285,6 +285,8 @@ TEST(Body, RightClicksOnTheBareDesktopReachTheDesktopMenu) {
     std::vector<POINT> menus;
     bool shellWindow = false, atTheBottom = false, covers = false, iconAbove = false, bare = false;
     bool clicked = false, notepadShown = false, notepadClicked = false, iconDrawn = false;
+    bool covered = false, uncovered = false;
+    size_t menusWhileUncovering = 99;
     COLORREF colour = 0;
     POINT at{}, menuAt{-1, -1};
     HWND icon = nullptr;
@@ -331,7 +333,7 @@ TEST(Body, RightClicksOnTheBareDesktopReachTheDesktopMenu) {
             return np && IsWindowVisible(np);
         }, 15000);
         if (notepadShown) {
-            SetWindowPos(np, HWND_TOP, at.x - 150, at.y - 100, 300, 200, SWP_SHOWWINDOW);
+            SetWindowPos(np, HWND_TOP, at.x - 150, at.y - 100, 300, 200, SWP_SHOWWINDOW | SWP_ASYNCWINDOWPOS);
             PumpUntil([&] { return WindowFromPoint(at) != bg; }, 3000);
             const size_t before = menus.size();
             notepadClicked = RightClickAt(at);
@@ -348,6 +350,23 @@ TEST(Body, RightClicksOnTheBareDesktopReachTheDesktopMenu) {
                     for (int x = ir.left; x < ir.right && !iconDrawn; x += 2)
                         if (GetPixel(sdc, x, y) != RGB(0, 0, 0)) iconDrawn = true;
                 ReleaseDC(nullptr, sdc);
+            }
+            // Notepad over the Computer icon; a right click on the bare
+            // desktop with the left button held uncovers the desktop items.
+            if (icon) {
+                RECT ir;
+                GetWindowRect(icon, &ir);
+                const POINT mid{(ir.left + ir.right) / 2, ir.top + 8};
+                SetWindowPos(np, HWND_TOP, ir.left - 20, ir.top - 20, 300, 200, SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+                covered = PumpUntil([&] { return WindowFromPoint(mid) == np; }, 3000);
+                POINT free{-1, -1};
+                if (covered && BareDesktopPoint(bg, free)) {
+                    const size_t before = menus.size();
+                    Xdo("mousemove --sync " + std::to_string(free.x) + " " + std::to_string(free.y) +
+                        " mousedown 1 click 3 mouseup 1");
+                    uncovered = PumpUntil([&] { return WindowFromPoint(mid) == icon; }, 3000);
+                    menusWhileUncovering = menus.size() - before;
+                }
             }
             PostMessageA(np, WM_CLOSE, 0, 0);
         }
@@ -371,6 +390,9 @@ TEST(Body, RightClicksOnTheBareDesktopReachTheDesktopMenu) {
     EXPECT_TRUE(notepadClicked);
     EXPECT_EQ(afterNotepad, 0u) << "a right click over notepad is notepad's";
     EXPECT_TRUE(iconDrawn) << "the Computer icon is still drawn with notepad on the screen";
+    ASSERT_TRUE(covered);
+    EXPECT_TRUE(uncovered) << "the left and right buttons on the desktop bring the desktop items forward";
+    EXPECT_EQ(menusWhileUncovering, 0u);
     // The shell window goes with the shell.
     EXPECT_EQ(GetShellWindow(), nullptr);
 }
