@@ -25,6 +25,8 @@ UINT HostMessage() {
 constexpr WPARAM kHook = 1, kRelease = 2, kEnd = 3;
 // How long the shell waits for its host to show the background.
 constexpr DWORD kHostStartTimeout = 10000;
+// How often a run starts its host again after it ended by itself.
+constexpr int kMaxRestarts = 3;
 // In the host: the process of the shell it serves.
 DWORD HostShellPid = 0;
 
@@ -249,18 +251,23 @@ int RunDesktopHost(DWORD shellPid) {
 
 TDesktopHost::TDesktopHost(vcl::TComponent* owner) : vcl::TComponent(owner) {
     Name = "DesktopHost";
-    if (GetShellWindow()) return;
+    if (Start()) DesktopHost = this;
+}
+
+bool TDesktopHost::Start() {
+    if (GetShellWindow()) return false;
     const std::string exe = DesktopHostProgram.empty() ? ThisProgram() : DesktopHostProgram;
-    if (exe.empty() || exe.size() >= MAX_PATH) return;
+    if (exe.empty() || exe.size() >= MAX_PATH) return false;
     std::string cmd = "\"" + exe + "\" " + DesktopHostSwitch + std::to_string(GetCurrentProcessId());
     std::wstring wcmd = vcl::Utf8ToWide(cmd);
     std::wstring wexe = vcl::Utf8ToWide(exe);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(wexe.c_str(), wcmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return;
+    if (!CreateProcessW(wexe.c_str(), wcmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
     CloseHandle(pi.hThread);
     FProcess = pi.hProcess;
+    FBackground = nullptr;
     // The host's background becomes the shell window, or the host ends.
     const ULONGLONG end = GetTickCount64() + kHostStartTimeout;
     for (;;) {
@@ -275,10 +282,26 @@ TDesktopHost::TDesktopHost(vcl::TComponent* owner) : vcl::TComponent(owner) {
         if (WaitForSingleObject(FProcess, 0) != WAIT_OBJECT_0) TerminateProcess(FProcess, 1);
         CloseHandle(FProcess);
         FProcess = nullptr;
-        return;
+        return false;
     }
     vcl::BottomWindow = FBackground;
-    DesktopHost = this;
+    return true;
+}
+
+bool TDesktopHost::KeepRunning(HWND receiver) {
+    if (FProcess && WaitForSingleObject(FProcess, 0) != WAIT_OBJECT_0) return false;
+    // The host is gone (killed, or it failed): a new one, a few times a run.
+    if (FProcess) {
+        CloseHandle(FProcess);
+        FProcess = nullptr;
+    }
+    if (vcl::BottomWindow == FBackground) vcl::BottomWindow = nullptr;
+    FBackground = nullptr;
+    if (FRestarts >= kMaxRestarts || GetShellWindow()) return false;
+    ++FRestarts;
+    if (!Start()) return false;
+    if (receiver) HookDesktop(receiver);
+    return true;
 }
 
 TDesktopHost::~TDesktopHost() {
@@ -317,6 +340,10 @@ HWND DesktopBackgroundWindow() { return DesktopHost ? DesktopHost->Background() 
 
 void HookDesktopBackground(HWND receiver) {
     if (DesktopHost) DesktopHost->HookDesktop(receiver);
+}
+
+void KeepDesktopBackground(HWND receiver) {
+    if (DesktopHost) DesktopHost->KeepRunning(receiver);
 }
 
 bool IsDesktopBackground(HWND wnd) {

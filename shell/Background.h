@@ -63,10 +63,16 @@ public:
     // to release the hook when RECEIVER is null. False when the host did
     // not answer.
     bool HookDesktop(HWND receiver);
+    // When the host has ended by itself (killed), starts a new one (a few
+    // times a run) and lets it report to RECEIVER (null: no hook). True
+    // when a new host runs.
+    bool KeepRunning(HWND receiver);
 
 private:
+    bool Start();
     HANDLE FProcess = nullptr;
     HWND FBackground = nullptr;
+    int FRestarts = 0;
 };
 
 // The host while it runs (the start-up makes it before the desktop object).
@@ -81,6 +87,9 @@ HWND DesktopBackgroundWindow();
 // The desktop hook for RECEIVER (null: released) in the process of the
 // background, when there is one.
 void HookDesktopBackground(HWND receiver);
+// The Computer window's timer: a host that was killed is started again,
+// reporting to RECEIVER (null: without the desktop hook).
+void KeepDesktopBackground(HWND receiver);
 // Whether WND is a shell's desktop background: the taskbar and the task
 // lists leave it out.
 bool IsDesktopBackground(HWND wnd);

@@ -603,6 +603,8 @@ void TComputer::TimerTimer(TObject*) {
     SyncWatchedFolders();
     if (FileMonitorOn)
         RunWhenIdle([] { RefreshChangedFolders(); });
+    // A desktop host that was killed comes back.
+    KeepDesktopBackground(UncoverMenu ? Handle() : nullptr);
 }
 
 void TComputer::PollDosScript() {

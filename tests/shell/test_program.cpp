@@ -217,6 +217,22 @@ TEST_F(ProgramTest, TheDesktopBackgroundEndsWithTheShell) {
         EXPECT_TRUE(r.left <= 0 && r.top <= 0 && r.right >= GetSystemMetrics(SM_CXSCREEN) &&
                     r.bottom >= GetSystemMetrics(SM_CYSCREEN));
         if (killed) {
+            // A killed host comes back while the shell runs.
+            HANDLE host = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, hostPid);
+            ASSERT_NE(host, nullptr);
+            TerminateProcess(host, 9);
+            EXPECT_EQ(WaitForSingleObject(host, 5000), WAIT_OBJECT_0);
+            CloseHandle(host);
+            HWND again = nullptr;
+            DWORD newPid = 0;
+            EXPECT_TRUE(PumpUntil([&] {
+                again = GetShellWindow();
+                newPid = 0;
+                if (again) GetWindowThreadProcessId(again, &newPid);
+                return again && newPid != hostPid && newPid != GetProcessId(p);
+            }, 15000)) << "a new host shows the background";
+            EXPECT_FALSE(Ended(p, 0));
+            // The shell killed: its host ends by itself.
             TerminateProcess(p, 9);
         } else {
             DWORD_PTR result = 0;
