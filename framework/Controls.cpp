@@ -106,7 +106,12 @@ TControl::~TControl() {
 }
 
 TControl* TControl::FromHandle(HWND h) {
-    return h ? static_cast<TControl*>(GetPropA(h, kControlProp)) : nullptr;
+    if (!h) return nullptr;
+    // Another program's window may carry a property of the same name: its
+    // value is an address in that program, never one of our controls.
+    DWORD pid = 0;
+    if (!GetWindowThreadProcessId(h, &pid) || pid != GetCurrentProcessId()) return nullptr;
+    return static_cast<TControl*>(GetPropA(h, kControlProp));
 }
 
 HWND TControl::Handle() {

@@ -124,7 +124,7 @@ void TSpeedButton::WndProc(TMessage& m) {
 void TSpeedButton::Paint(TCanvas& canvas) {
     RECT r = ClientRect();
     const bool down = FState == bsDown || FState == bsExclusive;
-    canvas.BrushColor = clBtnFace;
+    canvas.BrushColor = FColor;   // clBtnFace unless the owner gives the button its own face
     canvas.FillRect(r);
     canvas.PenColor = clWindowFrame;
     canvas.FrameRect(r);

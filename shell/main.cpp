@@ -4,6 +4,7 @@
 #include "framework/SysUtils.h"
 #include "shell/Background.h"
 #include "shell/Startup.h"
+#include "taskbar/Task.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The shell starts its desktop host as a copy of itself.
@@ -13,5 +14,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     const bool host = argv && argc == 2 && quorvex::IsDesktopHostArgument(vcl::WideToUtf8(argv[1]), shellPid);
     if (argv) LocalFree(argv);
     if (host) return quorvex::RunDesktopHost(shellPid);
+    quorvex::InitTask();
     return quorvex::QuorvexMain();
 }
