@@ -14,12 +14,12 @@
 #include "common/SettingsGroups.h"
 #include "common/SettingsStore.h"
 #include "common/Strings.h"
+#include "framework/ForeignWindows.h"
 #include "framework/SysUtils.h"
 #include "shell/Compsys.h"
 #include "shell/Desktop.h"
-#include "shell/FolderLinks.h"
+#include "common/Links.h"
 #include "shell/IconWin.h"
-#include "shell/Startup.h"
 
 using namespace vcl;
 
@@ -49,18 +49,6 @@ int ScreenH() { return GetSystemMetrics(SM_CYSCREEN); }
 bool LeftButtonHeld() {
     return GetAsyncKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) < 0;
 }
-
-// The shell's link for its own forms' buttons (folder windows).
-class TTaskbarFormsLink : public TTaskbarLink {
-public:
-    void AddButton(TForm* form) override {
-        if (TaskbarForm && form) TaskbarForm->AddButton(form->Handle());
-    }
-    void RemoveButton(TForm* form) override {
-        if (TaskbarForm && form && form->HandleAllocated()) TaskbarForm->RemoveButton(form->Handle());
-    }
-};
-TTaskbarFormsLink FormsLink;
 
 } // namespace
 
@@ -202,11 +190,9 @@ void TTaskbar::FormCreate(TObject*) {
     }
     if (Screen) Screen->SetCursor(oldCursor);
     DragAcceptFiles(self, TRUE);
-    TaskbarLink = &FormsLink;
 }
 
 void TTaskbar::FormDestroy(TObject*) {
-    if (TaskbarLink == &FormsLink) TaskbarLink = nullptr;
     if (TaskbarForm != this) return;
     STOPMOUSEMONITOR();
     STOPTASKMONITOR();
@@ -222,7 +208,7 @@ void TTaskbar::FormDestroy(TObject*) {
     const int sh = ScreenH();
     for (TTaskButton* b : Buttons)
         if (b->Window && IsWindow(b->Window) && MinPositionOf(b->Window).y >= sh)
-            SetMinPositionNoWait(b->Window, POINT{0, sh - 1}, 200);
+            SetMinPositionNoWait(b->Window, POINT{0, sh - 1});
     for (TTaskButton* b : Buttons) delete b;
     Buttons.clear();
     PendingWindows.clear();
@@ -1094,11 +1080,11 @@ void TTaskbar::WndMinimized(HWND wnd) {
     }
     const int sh = ScreenH();
     if (HideMinApps && i >= 0) {
-        SetMinPositionNoWait(wnd, POINT{0, sh}, 200);
+        SetMinPositionNoWait(wnd, POINT{0, sh});
     } else if (ArrangeMin) {
         POINT p = MinPositionOf(wnd);
         const int limit = BandBottom - MinAppHeight;
-        if (p.y > limit && p.y < sh) SetMinPositionNoWait(wnd, POINT{p.x, limit}, 200);
+        if (p.y > limit && p.y < sh) SetMinPositionNoWait(wnd, POINT{p.x, limit});
     }
 }
 
@@ -1152,21 +1138,20 @@ void CreateTaskbar() {
 }
 
 void InitTask() {
-    TaskbarHeightProc = TaskbarHeight;
-    SettingsHooks.ConfigureTaskbar = [] {
+    TaskbarLinks.CreateTaskbarForm = CreateTaskbar;
+    TaskbarLinks.ConfigureTaskbar = [] {
         if (TaskbarForm) TaskbarForm->Configure();
     };
-    ComputerLinks.MinimizeAllWindows = [] { MinimizeAllWindows(); };
-    ComputerLinks.ClockTick = [] {
+    TaskbarLinks.TaskbarHeightProc = TaskbarHeight;
+    TaskbarLinks.AddButton = [](TForm* form) {
+        if (TaskbarForm && form) TaskbarForm->AddButton(form->Handle());
+    };
+    TaskbarLinks.RemoveButton = [](TForm* form) {
+        if (TaskbarForm && form && form->HandleAllocated()) TaskbarForm->RemoveButton(form->Handle());
+    };
+    TaskbarLinks.MinimizeAllWindows = MinimizeAllWindows;
+    TaskbarLinks.ClockTick = [] {
         if (TaskbarForm) TaskbarForm->ClockTick();
-    };
-    ComputerLinks.PopupStartMenu = [] {
-        if (TaskbarForm && TaskbarParts.PopupStartMenu) TaskbarParts.PopupStartMenu(*TaskbarForm);
-    };
-    auto before = StartupSteps.CreateForms;
-    StartupSteps.CreateForms = [before] {
-        if (before) before();
-        CreateTaskbar();
     };
 }
 

@@ -62,15 +62,14 @@ bool IsSwitchableWindow(HWND wnd);
 bool IsButtonWindow(HWND wnd);
 bool IsPendingWindow(HWND wnd);
 
-// ---- Calls on other programs' windows that never wait for them
+// ---- Calls on other programs' windows that never wait for them (beside
+// those of framework/ForeignWindows.h)
 
-void ShowWindowNoWait(HWND wnd, int cmd);
 // Brings the window forward and gives it the activation.
 void ActivateWindowNoWait(HWND wnd);
-// Sets the place of the window's minimised icon. The shell's own windows
-// are set at once; another program's placement is changed on a worker
-// thread, waited for at most WAITMS milliseconds.
-void SetMinPositionNoWait(HWND wnd, POINT p, DWORD waitMs = 200);
+// Sets the place of the window's minimised icon: at once for the shell's
+// own windows, without waiting for another program's.
+void SetMinPositionNoWait(HWND wnd, POINT p);
 
 // Where the window's minimised icon is. Another program's placement cannot
 // be read under Wine (it gives -1, -1): a minimised window there is its icon,

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 #include "common/CommonUtils.h"
 #include "common/SettingsGroups.h"
 #include "common/Strings.h"
+#include "framework/ForeignWindows.h"
 #include "framework/SysUtils.h"
 #include "shell/Compsys.h"
 #include "shell/IconWin.h"
@@ -110,20 +110,13 @@ bool IsPendingWindow(HWND wnd) { return IsTaskWindow(wnd) && !IsWindowVisible(wn
 
 // ---- Calls that never wait for another program
 
-void ShowWindowNoWait(HWND wnd, int cmd) {
-    if (!wnd) return;
-    if (IsOwnWindow(wnd)) ShowWindow(wnd, cmd);
-    else ShowWindowAsync(wnd, cmd);
-}
-
 void ActivateWindowNoWait(HWND wnd) {
     if (!wnd || !IsWindow(wnd)) return;
     // A window that a dialog of its own blocks is reached through that
     // dialog: the owner cannot take the activation.
     HWND target = GetLastActivePopup(wnd);
     if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target)) target = wnd;
-    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (IsOwnWindow(target) ? 0 : SWP_ASYNCWINDOWPOS);
-    SetWindowPos(target, HWND_TOP, 0, 0, 0, 0, flags);
+    SetWindowPosNoWait(target, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SetForegroundWindow(target);
 }
 
@@ -135,7 +128,7 @@ POINT MinPositionOf(HWND wnd) {
     return GetMinPosition(wnd);
 }
 
-void SetMinPositionNoWait(HWND wnd, POINT p, DWORD waitMs) {
+void SetMinPositionNoWait(HWND wnd, POINT p) {
     if (!wnd || !IsWindow(wnd)) return;
     if (IsOwnWindow(wnd)) {
         SetMinPosition(wnd, p);
@@ -144,39 +137,17 @@ void SetMinPositionNoWait(HWND wnd, POINT p, DWORD waitMs) {
     if (IsIconic(wnd)) {
         // A minimised window is its icon: moving it moves the icon, and its
         // placement reads the new place back.
-        SetWindowPos(wnd, nullptr, p.x, p.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_ASYNCWINDOWPOS);
+        SetWindowPosNoWait(wnd, nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         return;
     }
-    // The placement of a window that is not minimised: changing it waits
-    // for its program, so a worker does the waiting and is given up on
-    // after WAITMS.
-    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE forWorker = nullptr;
-    if (done) DuplicateHandle(GetCurrentProcess(), done, GetCurrentProcess(), &forWorker, 0, FALSE, DUPLICATE_SAME_ACCESS);
-    try {
-        std::thread([wnd, p, forWorker] {
-            WINDOWPLACEMENT wp{};
-            wp.length = sizeof wp;
-            if (GetWindowPlacement(wnd, &wp) && (wp.ptMinPosition.x != p.x || wp.ptMinPosition.y != p.y)) {
-                wp.ptMinPosition = p;
-                wp.flags = WPF_SETMINPOSITION;
-                wp.showCmd = IsWindowVisible(wnd) ? (IsZoomed(wnd) ? SW_SHOWMAXIMIZED : SW_SHOWNA) : SW_HIDE;
-                if (wp.showCmd == SW_SHOWMAXIMIZED) wp.showCmd = SW_SHOWNA;
-                SetWindowPlacement(wnd, &wp);
-            }
-            if (forWorker) {
-                SetEvent(forWorker);
-                CloseHandle(forWorker);
-            }
-        }).detach();
-    } catch (...) {
-        if (forWorker) CloseHandle(forWorker);
-    }
-    if (done) {
-        WaitForSingleObject(done, waitMs);
-        CloseHandle(done);
-    }
+    // The placement of a window that is not minimised.
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    if (!GetWindowPlacement(wnd, &wp)) return;
+    wp.ptMinPosition = p;
+    wp.flags = WPF_SETMINPOSITION;
+    wp.showCmd = IsWindowVisible(wnd) ? SW_SHOWNA : SW_HIDE;
+    SetWindowPlacementNoWait(wnd, wp);
 }
 
 // ---- Enumerations

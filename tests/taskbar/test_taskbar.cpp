@@ -771,7 +771,8 @@ TEST_F(TaskbarTest, MinimiseAllAndTheIconsOfMinimisedPrograms) {
     HWND a = peer.Make("top First");
     HWND b = peer.Make("top Second");
     ASSERT_TRUE(WaitButton(a) && WaitButton(b));
-    MinimizeAllWindows();
+    // As the hub's command calls it.
+    TaskbarLinks.MinimizeAllWindows();
     EXPECT_TRUE(PumpApp([&] { return IsIconic(a) && IsIconic(b); }, 3000));
     EXPECT_FALSE(IsIconic(Application->Handle()));
     // HideMinApps: their icons lie below the screen, their buttons stay.
