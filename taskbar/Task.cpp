@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
-#include "common/CommonUtils.h"
+#include "common/Basics.h"
+#include "common/ControlUtils.h"
+#include "common/Drawing.h"
+#include "common/TextUtils.h"
 #include "common/FileUtils.h"
 #include "common/Hooks.h"
 #include "common/SettingsGroups.h"

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/CommonUtils.h"
+#include "common/Basics.h"
+#include "common/ControlUtils.h"
+#include "common/Drawing.h"
+#include "common/TextUtils.h"
 #include "common/SettingsGroups.h"
 #include "common/Strings.h"
 #include "framework/ForeignWindows.h"

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "common/CommonUtils.h"
+#include "common/Basics.h"
+#include "common/ControlUtils.h"
+#include "common/Drawing.h"
+#include "common/TextUtils.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
 #include "common/Hooks.h"
