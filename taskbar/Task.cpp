@@ -201,9 +201,12 @@ void TTaskbar::FormDestroy(TObject*) {
     STOPTASKMONITOR();
     UNHOOKWNDHOOK();
     SETCALLBACKWND(nullptr);
-    // Maximised windows get the whole screen back.
+    // Maximised windows get the whole screen back, and no band is left
+    // behind for a program that maximises a window later.
+    SETMAXENABLED(FALSE);
+    SETYLIMIT(0, ScreenH());
+    DISABLEMOUSEMONITOR();
     if (FMaxEnabled) {
-        SETMAXENABLED(FALSE);
         FMaxEnabled = false;
         RefitMaximizedWindows();
     }

@@ -857,7 +857,12 @@ protected:
     }
     void TearDown() override {
         if (Shell) {
-            TerminateProcess(Shell, 1);
+            // Ended as a session's end would: the taskbar takes its hooks
+            // and its band away with it.
+            HWND bar = Bar();
+            DWORD thread = bar ? GetWindowThreadProcessId(bar, nullptr) : 0;
+            if (thread) PostThreadMessageA(thread, WM_QUIT, 0, 0);
+            if (!PumpApp([&] { return WaitForSingleObject(Shell, 0) == WAIT_OBJECT_0; }, 10000)) TerminateProcess(Shell, 1);
             WaitForSingleObject(Shell, 5000);
             CloseHandle(Shell);
         }
