@@ -1,6 +1,7 @@
 #include "common/Internet.h"
 
 #include "framework/Forms.h"
+#include "framework/Handles.h"
 #include "common/RegDB.h"
 #include "framework/SysUtils.h"
 
@@ -47,12 +48,12 @@ BOOL CALLBACK FindBrowserWindow(HWND h, LPARAM lp) {
     auto* s = reinterpret_cast<BrowserSearch*>(lp);
     DWORD pid = 0;
     GetWindowThreadProcessId(h, &pid);
-    HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!p) return TRUE;
+    vcl::TFileHandle p(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+    if (!p.Valid()) return TRUE;
     char buf[MAX_PATH * 2];
     DWORD len = sizeof buf;
-    BOOL ok = QueryFullProcessImageNameA(p, 0, buf, &len);
-    CloseHandle(p);
+    BOOL ok = QueryFullProcessImageNameA(p.Get(), 0, buf, &len);
+    p.Close();
     if (!ok) return TRUE;
     if (vcl::AnsiUpperCase(FileNamePart(std::string(buf, len))) == s->target) {
         s->found = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/Handles.h"
 #include "framework/SysUtils.h"
 
 namespace vcl {
@@ -209,17 +210,17 @@ void TStrings::SetCommaText(const std::string& text) {
 }
 
 void TStrings::LoadFromFile(const std::string& fileName) {
-    HANDLE h = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
+    TFileHandle h(CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.Valid()) {
         DWORD e = GetLastError();
         throw EInOutError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(e), e);
     }
     std::string data;
     char buf[65536];
     DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) data.append(buf, got);
-    CloseHandle(h);
+    while (ReadFile(h.Get(), buf, sizeof buf, &got, nullptr) && got > 0) data.append(buf, got);
+    h.Close();
     if (data.size() >= 3 && (unsigned char)data[0] == 0xEF && (unsigned char)data[1] == 0xBB && (unsigned char)data[2] == 0xBF)
         data.erase(0, 3);
     SetText(data);
@@ -227,15 +228,15 @@ void TStrings::LoadFromFile(const std::string& fileName) {
 
 void TStrings::SaveToFile(const std::string& fileName) const {
     std::string data = Text();
-    HANDLE h = CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
+    TFileHandle h(CreateFileA(fileName.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.Valid()) {
         DWORD e = GetLastError();
         throw EInOutError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(e), e);
     }
     DWORD put = 0;
-    BOOL ok = data.empty() || WriteFile(h, data.data(), DWORD(data.size()), &put, nullptr);
+    BOOL ok = data.empty() || WriteFile(h.Get(), data.data(), DWORD(data.size()), &put, nullptr);
     DWORD e = GetLastError();
-    CloseHandle(h);
+    h.Close();
     if (!ok || put != data.size()) throw EInOutError("Cannot write file \"" + fileName + "\". " + SysErrorMessage(e), e);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/Background.h"
 #include "shell/Desktop.h"
 #include "framework/Dialogs.h"
+#include "framework/Handles.h"
 #include "common/DriveInfo.h"
 #include "common/components/DropClnt.h"
 #include "shell/FileOps.h"
@@ -618,10 +619,11 @@ void TComputer::PollDosScript() {
         return;
     }
     // Only once the writing program has closed it.
-    HANDLE h = CreateFileA(DosScriptFilename.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    CloseHandle(h);
+    {
+        vcl::TFileHandle h(CreateFileA(DosScriptFilename.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       0, nullptr));
+        if (!h.Valid()) return;
+    }
     std::string file = DosScriptFilename;
     RunWhenIdle([file] { MacroLinks.RunScriptFile(file, true); });
 }
