@@ -120,6 +120,12 @@ public:
     TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor c) { FCursor = c; }
     std::string Hint;
+    // Whether the application shows the control's hint. While
+    // ParentShowHint is on the control follows its parent; SetShowHint
+    // gives it a value of its own.
+    bool ShowHint() const;
+    void SetShowHint(bool v) { FShowHint = v; ParentShowHint = false; }
+    bool ParentShowHint = true;
     int ControlID() const { return FID; }
     void SetControlID(int id) { FID = id; }
 
@@ -200,6 +206,7 @@ protected:
     TFont FFont;
     TCursor FCursor = crDefault;
     int FID = 0;
+    bool FShowHint = false;
     bool FMouseDownInside = false;
     // The window class: the program's own classes are named after their
     // control class ("TPanel"), the system's by their system name ("BUTTON").
@@ -250,6 +257,12 @@ protected:
     void CreateHandleDone() override;
     std::vector<TControl*> FControls;
 };
+
+inline bool TControl::ShowHint() const {
+    const TControl* c = this;
+    while (c->ParentShowHint && c->FParent) c = c->FParent;
+    return c->FShowHint;
+}
 
 // A control of the program's own that paints itself.
 class TCustomControl : public TWinControl {

@@ -105,8 +105,7 @@ TMessageForm::TMessageForm(TComponent* owner, const std::string& msg, TMsgDlgTyp
 }
 
 void TMessageForm::HelpBtnClick(TObject*) {
-    if (Application && !Application->HelpFile.empty())
-        WinHelpA(Handle(), Application->HelpFile.c_str(), HELP_CONTEXT, ULONG_PTR(FHelpCtx));
+    if (Application) Application->HelpContext(FHelpCtx);
 }
 
 void TMessageForm::Paint(TCanvas& canvas) {
@@ -142,5 +141,95 @@ int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons,
 }
 
 void ShowMessage(const std::string& msg) { MessageDlg(msg, mtCustom, mbOKOnly, 0); }
+
+// ---- The input query -------------------------------------------------------
+
+TInputQueryForm::TInputQueryForm(TComponent* owner, const std::string& caption, const std::string& prompt,
+                                 const std::string& value, int maxLength)
+    : TForm(owner) {
+    FWinClassName = "TInputQueryForm";
+    BorderStyle = bsDialog;
+    BorderIcons = biSystemMenu;
+    Position = poScreenCenter;
+    FCaption = caption;
+
+    // Laid out in dialog units of the dialog's font, as a dialog template is.
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FFont.Handle());
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SIZE avg{};
+    GetTextExtentPoint32A(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &avg);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    const int bx = (avg.cx / 26 + 1) / 2, by = tm.tmHeight;
+    auto dx = [&](int v) { return MulDiv(v, bx, 4); };
+    auto dy = [&](int v) { return MulDiv(v, by, 8); };
+
+    // A prompt wider than the dialog widens it.
+    const SIZE text = MeasureText(FFont, prompt);
+    const int clientW = std::max(dx(180), int(text.cx) + 2 * dx(8));
+    FPrompt = new TLabel(this);
+    FPrompt->Font().Assign(FFont);
+    FPrompt->SetCaption(prompt);
+    FPrompt->SetBounds(dx(8), dy(8), clientW - 2 * dx(8), std::max(int(text.cy), dy(8)));
+    FPrompt->SetParent(this);
+    const int editTop = FPrompt->Top() + FPrompt->Height() + dy(3);
+
+    FEdit = new TEdit(this);
+    FEdit->Font().Assign(FFont);
+    FEdit->MaxLength = maxLength;
+    FEdit->SetText(value);
+    FEdit->SetBounds(dx(8), editTop, clientW - 2 * dx(8), dy(12));
+    FEdit->SetParent(this);
+
+    const int buttonTop = editTop + dy(12) + dy(10);
+    const int bw = dx(50), bh = dy(14), gap = dx(4);
+    FOK = new TButton(this);
+    FOK->SetCaption("OK");
+    FOK->Font().Assign(FFont);
+    FOK->SetControlID(IDOK);
+    FOK->ModalResult = mrOk;
+    FOK->SetDefault(true);
+    FOK->SetBounds(clientW / 2 - gap / 2 - bw, buttonTop, bw, bh);
+    FOK->SetParent(this);
+    FCancel = new TButton(this);
+    FCancel->SetCaption("Cancel");
+    FCancel->Font().Assign(FFont);
+    FCancel->SetControlID(IDCANCEL);
+    FCancel->ModalResult = mrCancel;
+    FCancel->SetBounds(clientW / 2 + gap / 2, buttonTop, bw, bh);
+    FCancel->SetParent(this);
+
+    SetClientSize(clientW, buttonTop + bh + dy(8));
+
+    OnShow = [this](TObject*) {
+        // The text stands selected in the focused edit, ready to be typed over.
+        if (FEdit->HandleAllocated()) {
+            ::SetFocus(FEdit->Handle());
+            SendMessageA(FEdit->Handle(), EM_SETSEL, 0, -1);
+        }
+        if (TestHooks.OnInputQueryShow) TestHooks.OnInputQueryShow(*this);
+    };
+}
+
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, int maxLength) {
+    auto* f = new TInputQueryForm(Application, caption, prompt, value, maxLength);
+    try {
+        f->AfterConstruction();
+        const bool ok = f->ShowModal() == mrOk;
+        if (ok) value = f->Edit()->Text();
+        delete f;
+        return ok;
+    } catch (...) {
+        delete f;
+        throw;
+    }
+}
+
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue) {
+    std::string value = defaultValue;
+    return InputQuery(caption, prompt, value, 0) ? value : defaultValue;
+}
 
 } // namespace vcl

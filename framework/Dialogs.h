@@ -9,6 +9,7 @@
 
 #include "framework/Buttons.h"
 #include "framework/Forms.h"
+#include "framework/StdCtrls.h"
 
 namespace vcl {
 
@@ -55,5 +56,31 @@ TMessageForm* CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsg
 // (mrCancel for Esc or the close box).
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
 void ShowMessage(const std::string& msg);
+
+// The input query: a prompt over an edit that holds the initial text, OK
+// and Cancel; Enter presses OK and Esc Cancel.
+class TInputQueryForm : public TForm {
+public:
+    TInputQueryForm(TComponent* owner, const std::string& caption, const std::string& prompt,
+                    const std::string& value, int maxLength);
+    TLabel* Prompt() const { return FPrompt; }
+    TEdit* Edit() const { return FEdit; }
+    TButton* OKButton() const { return FOK; }
+    TButton* CancelButton() const { return FCancel; }
+
+private:
+    TLabel* FPrompt = nullptr;
+    TEdit* FEdit = nullptr;
+    TButton* FOK = nullptr;
+    TButton* FCancel = nullptr;
+};
+
+// Asks for a text: true with VALUE the typed text after OK, false with
+// VALUE unchanged after Cancel, Esc or the close box. At most MAXLENGTH
+// characters can be typed (0: no limit of its own); an initial text that is
+// longer is shown and returned whole unless the user changes it.
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, int maxLength);
+// The typed text after OK, DEFAULTVALUE otherwise.
+std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
 
 } // namespace vcl

@@ -9,6 +9,7 @@
 #include "framework/Dialogs.h"
 #include "framework/FormIcons.h"
 #include "framework/Handles.h"
+#include "framework/HintWindow.h"
 #include "framework/StdCtrls.h"
 #include "framework/TestHooks.h"
 
@@ -16,6 +17,14 @@ namespace vcl {
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
+
+namespace {
+// The application window's timers: the hint's pause, show and hide times;
+// the watch on the cursor while it is over one of the program's controls.
+constexpr UINT_PTR kHintTimer = 0x4801;
+constexpr UINT_PTR kHintWatch = 0x4802;
+enum { htNone, htActivate, htHide, htReshow };
+} // namespace
 
 void HandleControlException(TObject* sender) {
     if (Application) Application->HandleException(sender);
@@ -535,6 +544,20 @@ HCURSOR TScreen::Cursors(TCursor c) const {
 
 TForm* TScreen::ActiveForm() const { return TopFormOf(GetActiveWindow()); }
 
+void TScreen::UpdateActive() {
+    HWND focus = GetFocus();
+    if (focus && focus != FFocusWnd && TControl::FromHandle(focus)) {
+        FFocusWnd = focus;
+        if (OnActiveControlChange) OnActiveControlChange(this);
+    }
+    TForm* form = ActiveForm();
+    HWND active = form && form->HandleAllocated() ? form->Handle() : nullptr;
+    if (active && active != FActiveFormWnd) {
+        FActiveFormWnd = active;
+        if (OnActiveFormChange) OnActiveFormChange(this);
+    }
+}
+
 // ---- TApplication ------------------------------------------------------
 
 TApplication::TApplication() : TComponent(nullptr) {
@@ -561,6 +584,13 @@ TApplication::TApplication() : TComponent(nullptr) {
 
 TApplication::~TApplication() {
     BeginDestroy();
+    if (FHandle) {
+        KillTimer(FHandle, kHintTimer);
+        KillTimer(FHandle, kHintWatch);
+    }
+    delete FHintWindow;
+    FHintWindow = nullptr;
+    FHintControl = FMouseControl = nullptr;
     // The forms go first (newest first), then the window.
     while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
     if (FHandle) {
@@ -599,18 +629,244 @@ LRESULT CALLBACK TApplication::AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp
         return 1;
     case WM_ACTIVATEAPP:
         try {
+            if (!wp) app->CancelHint();
             if (wp) { if (app->OnActivate) app->OnActivate(app); }
             else if (app->OnDeactivate) app->OnDeactivate(app);
         } catch (...) {
             app->HandleException(app);
         }
         return 0;
+    case WM_TIMER:
+        if (wp == kHintTimer || wp == kHintWatch) {
+            try {
+                app->HintTimerExpired(wp);
+            } catch (...) {
+                app->HandleException(app);
+            }
+            return 0;
+        }
+        return DefWindowProcA(h, msg, wp, lp);
+    case WM_SIZE: {
+        LRESULT r = DefWindowProcA(h, msg, wp, lp);
+        try {
+            if (wp == SIZE_MINIMIZED && !app->FMinimized) {
+                app->FMinimized = true;
+                app->CancelHint();
+                if (app->OnMinimize) app->OnMinimize(app);
+            } else if ((wp == SIZE_RESTORED || wp == SIZE_MAXIMIZED) && app->FMinimized) {
+                app->FMinimized = false;
+                if (app->OnRestore) app->OnRestore(app);
+            }
+        } catch (...) {
+            app->HandleException(app);
+        }
+        return r;
+    }
     case WM_CLOSE:
         if (app->FMainForm) app->FMainForm->Close();
         return 0;
     default:
         return DefWindowProcA(h, msg, wp, lp);
     }
+}
+
+void TApplication::Minimize() {
+    if (FHandle && !IsIconic(FHandle)) ShowWindow(FHandle, SW_MINIMIZE);
+}
+
+void TApplication::Restore() {
+    if (FHandle && IsIconic(FHandle)) ShowWindow(FHandle, SW_RESTORE);
+}
+
+bool TApplication::HelpCommand(WORD command, ULONG_PTR data) {
+    bool callHelp = true;
+    bool result = false;
+    if (OnHelp) result = OnHelp(command, int(data), callHelp);
+    if (callHelp && !HelpFile.empty()) {
+        TForm* f = Screen ? Screen->ActiveForm() : nullptr;
+        HWND owner = f && f->HandleAllocated() ? f->Handle() : FHandle;
+        result = WinHelpA(owner, HelpFile.c_str(), command, data) != 0;
+    }
+    return result;
+}
+
+bool TApplication::HelpContext(int context) { return HelpCommand(HELP_CONTEXT, ULONG_PTR(context)); }
+
+// ---- Hints ---------------------------------------------------------------
+
+namespace {
+
+// The control at screen point PT over window H: the control of H, or a
+// picture-only control of it under the point (labels let the mouse
+// through to the window below them).
+TControl* ControlAtPoint(HWND h, POINT pt) {
+    TControl* c = TControl::FromHandle(h);
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!w || !w->HandleAllocated()) return c;
+    POINT cp = pt;
+    ScreenToClient(w->Handle(), &cp);
+    for (int i = w->ControlCount() - 1; i >= 0; --i) {
+        TControl* k = w->Controls(i);
+        if (!dynamic_cast<TGraphicControl*>(k) || !k->Visible() || !k->HandleAllocated()) continue;
+        RECT b = k->BoundsRect();
+        if (PtInRect(&b, cp)) return k;
+    }
+    return c;
+}
+
+// The control whose hint the mouse over C asks for: C or the nearest of
+// its parents that shows hints.
+TControl* HintControlOf(TControl* c) {
+    while (c && !c->ShowHint()) c = c->Parent();
+    return c;
+}
+
+// The hint text of C: its own, or the nearest parent's that has one.
+std::string HintTextOf(TControl* c) {
+    while (c && c->Hint.empty()) c = c->Parent();
+    return c ? c->Hint : std::string();
+}
+
+// How far below the cursor's hot spot a hint goes: below the arrow.
+int CursorHeightMargin() { return GetSystemMetrics(SM_CYCURSOR) * 5 / 8; }
+
+bool CancelsHint(UINT m) {
+    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m > WM_MOUSEMOVE && m <= WM_MOUSELAST) ||
+           (m >= WM_NCLBUTTONDOWN && m <= WM_NCMBUTTONDBLCLK) || m == WM_NCMOUSEMOVE;
+}
+
+} // namespace
+
+void TApplication::SetHint(const std::string& h) {
+    if (h == FHint) return;
+    FHint = h;
+    if (OnHint) OnHint(this);
+}
+
+THintWindow* TApplication::HintWindow() {
+    if (!FHintWindow) FHintWindow = new THintWindow(this);
+    return FHintWindow;
+}
+
+void TApplication::StartHintTimer(int ms, int mode) {
+    KillTimer(FHandle, kHintTimer);
+    FHintTimerMode = mode;
+    SetTimer(FHandle, kHintTimer, UINT(std::max(ms, 1)), nullptr);
+}
+
+void TApplication::HideHint() {
+    if (FHintWindow) FHintWindow->ReleaseHandle();
+}
+
+void TApplication::CancelHint() {
+    if (FHandle) KillTimer(FHandle, kHintTimer);
+    FHintTimerMode = htNone;
+    HideHint();
+    FHintControl = nullptr;
+    FHintActive = false;
+    FHintCursorRect = RECT{0, 0, 0, 0};
+}
+
+void TApplication::HintMouseMessage(const MSG& msg) {
+    POINT pt{short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam))};
+    ClientToScreen(msg.hwnd, &pt);
+    TControl* c = ControlAtPoint(msg.hwnd, pt);
+    HWND mouseWnd = c ? c->Handle() : nullptr;
+    if (mouseWnd != FMouseControl) {
+        FMouseControl = mouseWnd;
+        SetHint(GetLongHint(HintTextOf(c)));
+    }
+    TControl* hc = ShowHint ? HintControlOf(c) : nullptr;
+    if (!hc) {
+        CancelHint();
+    } else {
+        POINT cp = pt;
+        ScreenToClient(hc->Handle(), &cp);
+        if (hc->Handle() != FHintControl || !PtInRect(&FHintCursorRect, cp)) {
+            const bool wasActive = FHintActive;
+            CancelHint();
+            FHintControl = hc->Handle();
+            FHintActive = wasActive;
+            StartHintTimer(wasActive ? HintShortPause : HintPause, htActivate);
+        }
+    }
+    // Leaving the program's windows brings no message: the cursor is watched.
+    if (FMouseControl || FHintControl) SetTimer(FHandle, kHintWatch, 100, nullptr);
+}
+
+void TApplication::ActivateHint(POINT cursorPos) {
+    KillTimer(FHandle, kHintTimer);
+    FHintTimerMode = htNone;
+    TControl* hc = TControl::FromHandle(FHintControl);
+    if (!hc || !ShowHint || !IsWindowVisible(FHintControl)) {
+        CancelHint();
+        return;
+    }
+    // The mouse may have left it meanwhile (for another program's window).
+    if (HintControlOf(ControlAtPoint(WindowFromPoint(cursorPos), cursorPos)) != hc) {
+        CancelHint();
+        return;
+    }
+    THintInfo info;
+    info.HintControl = hc;
+    info.CursorPos = cursorPos;
+    ScreenToClient(FHintControl, &info.CursorPos);
+    info.HintPos = POINT{cursorPos.x, cursorPos.y + CursorHeightMargin()};
+    info.HintMaxWidth = GetSystemMetrics(SM_CXSCREEN);
+    info.HintColor = HintColor;
+    GetClientRect(FHintControl, &info.CursorRect);
+    info.HideTimeout = HintHidePause;
+    info.HintStr = GetShortHint(HintTextOf(hc));
+    bool canShow = true;
+    if (OnShowHint) OnShowHint(info.HintStr, canShow, info);
+    // The handler may have done anything, freeing the control included.
+    if (!IsWindow(FHintControl)) {
+        CancelHint();
+        return;
+    }
+    FHintCursorRect = info.CursorRect;
+    FHintActive = canShow;
+    if (!canShow || info.HintStr.empty()) {
+        HideHint();
+        return;
+    }
+    THintWindow* w = HintWindow();
+    w->SetColor(info.HintColor);
+    RECT r = w->CalcHintRect(info.HintMaxWidth, info.HintStr);
+    OffsetRect(&r, info.HintPos.x, info.HintPos.y);
+    w->ActivateHint(r, info.HintStr);
+    if (info.ReshowTimeout > 0) StartHintTimer(info.ReshowTimeout, htReshow);
+    else if (info.HideTimeout > 0) StartHintTimer(info.HideTimeout, htHide);
+}
+
+void TApplication::HintTimerExpired(UINT_PTR id) {
+    if (id == kHintTimer) {
+        const int mode = FHintTimerMode;
+        KillTimer(FHandle, kHintTimer);
+        FHintTimerMode = htNone;
+        if (mode == htHide) {
+            HideHint();
+        } else if (mode == htActivate || mode == htReshow) {
+            POINT p;
+            GetCursorPos(&p);
+            ActivateHint(p);
+        }
+        return;
+    }
+    // The watch: has the mouse left the control it was over?
+    POINT p;
+    GetCursorPos(&p);
+    TControl* c = ControlAtPoint(WindowFromPoint(p), p);
+    HWND under = c ? c->Handle() : nullptr;
+    if (FMouseControl && under != FMouseControl) {
+        FMouseControl = under;
+        SetHint(GetLongHint(HintTextOf(c)));
+    }
+    if (FHintControl) {
+        TControl* hc = HintControlOf(c);
+        if (!IsWindow(FHintControl) || !hc || hc->Handle() != FHintControl) CancelHint();
+    }
+    if (!FMouseControl && !FHintControl) KillTimer(FHandle, kHintWatch);
 }
 
 void TApplication::HookMainWindow(const TWindowHook& hook) { FHooks.push_back(hook); }
@@ -626,16 +882,25 @@ bool TApplication::ProcessMessage(MSG& msg) {
         return true;
     }
     try {
+        if (msg.message == WM_MOUSEMOVE) HintMouseMessage(msg);
+        else if (FHintControl && CancelsHint(msg.message)) CancelHint();
         bool handled = false;
         if (OnMessage) OnMessage(msg, handled);
-        if (handled) return true;
+        if (handled) {
+            if (Screen) Screen->UpdateActive();
+            return true;
+        }
         // Tab, Enter and Esc move between and press the system's controls.
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
             TForm* f = TopFormOf(msg.hwnd);
-            if (f && TControl::FromHandle(msg.hwnd) != f && IsDialogMessageA(f->Handle(), &msg)) return true;
+            if (f && TControl::FromHandle(msg.hwnd) != f && IsDialogMessageA(f->Handle(), &msg)) {
+                if (Screen) Screen->UpdateActive();
+                return true;
+            }
         }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
+        if (Screen) Screen->UpdateActive();
     } catch (...) {
         HandleException(this);
     }

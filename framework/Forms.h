@@ -140,18 +140,47 @@ public:
     HCURSOR Cursors(TCursor c) const;
     void SetCursors(TCursor c, HCURSOR h) { FCursors[c] = h; }
     TForm* ActiveForm() const;
-    // Kept for the focus tracking of the program; nothing here fires them yet.
+    // The control of this program that has the focus (the last one that
+    // had it while another program is active), or null.
+    TControl* ActiveControl() const { return TControl::FromHandle(FFocusWnd); }
+    // Fired when the focus moves to another control of the program, and
+    // when another form of the program becomes the active one.
     TNotifyEvent OnActiveControlChange;
     TNotifyEvent OnActiveFormChange;
 
 private:
     friend class TForm;
+    friend class TApplication;
+    // Looks at the focus and the active window after each message the
+    // program handled; fires the two events for what changed.
+    void UpdateActive();
+    HWND FFocusWnd = nullptr;
+    HWND FActiveFormWnd = nullptr;
     std::vector<TForm*> FForms;
     TCursor FCursor = crDefault;
     std::map<TCursor, HCURSOR> FCursors;
 };
 
+class THintWindow;
+
+// What the application is about to show as a hint; OnShowHint may change
+// any of it.
+struct THintInfo {
+    TControl* HintControl = nullptr;
+    POINT HintPos{0, 0};          // top-left of the hint window, screen
+    int HintMaxWidth = 0;         // lines are broken at this width
+    TColor HintColor = 0;
+    RECT CursorRect{0, 0, 0, 0};  // client of HintControl: the hint stays while the cursor is inside
+    POINT CursorPos{0, 0};        // client of HintControl
+    int ReshowTimeout = 0;        // ms; above 0 the hint is asked for again after it
+    int HideTimeout = 0;          // ms; above 0 the hint hides after it
+    std::string HintStr;
+};
+
 using TMessageEvent = std::function<void(MSG& Msg, bool& Handled)>;
+// HintStr is HintInfo.HintStr.
+using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+using THelpEvent = std::function<bool(WORD Command, int Data, bool& CallHelp)>;
 using TExceptionEvent = std::function<void(TObject* Sender, const Exception& E)>;
 // A hook of the application window: true when it handled the message.
 using TWindowHook = std::function<bool(TMessage& Msg)>;
@@ -199,15 +228,40 @@ public:
     // The program became the active one / another program did.
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
-    // Kept for the hint and help windows of the program; nothing here fires them yet.
-    std::function<bool(WORD Command, int Data, bool& CallHelp)> OnHelp;
-    TNotifyEvent OnHint;
+    // Asked before each help request (HelpCommand, HelpContext); the help
+    // file is called when it leaves CallHelp set.
+    THelpEvent OnHelp;
+    // The application window was minimised / restored.
     TNotifyEvent OnMinimize;
     TNotifyEvent OnRestore;
-    std::function<void(std::string& HintStr, bool& CanShow)> OnShowHint;
-    std::string Hint;
+    void Minimize();
+    void Restore();
+    bool HelpCommand(WORD command, ULONG_PTR data);
+    bool HelpContext(int context);
+
+    // Hints. The control under the mouse whose ShowHint is on gets its hint
+    // shown after the mouse rested HintPause ms on it (HintShortPause when
+    // another hint was showing just before), for HintHidePause ms; a key,
+    // a mouse button or the mouse leaving the control's cursor rectangle
+    // takes it away. OnShowHint sees and may change every hint first.
+    bool ShowHint = true;
     TColor HintColor = 0x00C0FFFF;
     int HintPause = 800;
+    int HintShortPause = 50;
+    int HintHidePause = 2500;
+    TShowHintEvent OnShowHint;
+    // The long part of the hint of the control under the mouse; OnHint
+    // hears each change.
+    const std::string& Hint() const { return FHint; }
+    void SetHint(const std::string& h);
+    TNotifyEvent OnHint;
+    // Shows the hint of the hint control now, for the mouse at CURSORPOS (screen).
+    void ActivateHint(POINT cursorPos);
+    void CancelHint();
+    // Hides the hint window; the hint control stays until the mouse leaves it.
+    void HideHint();
+    // The window that shows the hints (made on first use).
+    THintWindow* HintWindow();
     // Whether the exception box beeps.
     bool ExceptionBeep = true;
     std::string HelpFile;
@@ -215,7 +269,19 @@ public:
 private:
     friend class TForm;
     bool ProcessMessage(MSG& msg);
+    void HintMouseMessage(const MSG& msg);
+    void HintTimerExpired(UINT_PTR id);
+    void StartHintTimer(int ms, int mode);
     static LRESULT CALLBACK AppWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+    std::string FHint;
+    THintWindow* FHintWindow = nullptr;
+    // Windows, not objects: a control freed meanwhile is simply not found.
+    HWND FHintControl = nullptr;
+    HWND FMouseControl = nullptr;
+    bool FHintActive = false;
+    RECT FHintCursorRect{0, 0, 0, 0};
+    int FHintTimerMode = 0;
+    bool FMinimized = false;
     HWND FHandle = nullptr;
     std::string FTitle;
     TForm* FMainForm = nullptr;

@@ -16,6 +16,7 @@ namespace vcl {
 
 class TForm;
 class TMessageForm;
+class TInputQueryForm;
 
 struct TTestHooks {
     // framework/Forms: EndWindowsSession's ExitWindowsEx(EWX_LOGOFF).
@@ -23,6 +24,8 @@ struct TTestHooks {
     // framework/Dialogs: every message dialog once it is shown (a test
     // answers it here).
     std::function<void(TMessageForm& dialog)> OnMessageDialogShow;
+    // framework/Dialogs: every input query once it is shown.
+    std::function<void(TInputQueryForm& dialog)> OnInputQueryShow;
     // common/SoundDialogs: PlaySoundFile's PlaySound (name null: stop) and
     // the message dialogs' MessageBeep.
     std::function<bool(const char* name, UINT flags)> PlaySoundProc;

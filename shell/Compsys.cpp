@@ -397,30 +397,23 @@ void TComputer::AppMessage(MSG& msg, bool& handled) {
     }
 }
 
-bool FolderItemHint(TControl* control, POINT pos, TFolderHint& hint, bool& canShow) {
-    auto* grid = dynamic_cast<TMultiGrid*>(control);
+void TComputer::AppShowHint(std::string& hintStr, bool& canShow, THintInfo& hintInfo) {
+    auto* grid = dynamic_cast<TMultiGrid*>(hintInfo.HintControl);
     auto* window = grid ? dynamic_cast<TIconWindow*>(grid->Owner()) : nullptr;
-    if (!window || !FileHints || GetCapture() || window->ViewMode == vmDetails || !grid->HandleAllocated())
-        return false;
-    POINT client = pos;
-    ScreenToClient(grid->Handle(), &client);
-    TDirItem* item = window->ItemAtPos(client.x, client.y, false);
+    if (!window || !FileHints || GetCapture() || window->ViewMode == vmDetails || !grid->HandleAllocated()) return;
+    const POINT at = hintInfo.CursorPos;
+    TDirItem* item = window->ItemAtPos(at.x, at.y, false);
     if (!item) {
+        // Nothing until the mouse rests on an icon: any move asks again.
         canShow = false;
-        return true;
+        hintInfo.CursorRect = RECT{at.x, at.y, at.x, at.y};
+        return;
     }
-    hint.CursorRect = grid->CellBounds(grid->CellAtPos(client.x, client.y));
-    hint.HintPos = POINT{pos.x, pos.y + 16};
-    hint.Text = item->GetHint();
-    canShow = true;
-    return true;
-}
-
-void TComputer::AppShowHint(std::string& hintStr, bool& canShow) {
-    POINT pt;
-    GetCursorPos(&pt);
-    TFolderHint hint;
-    if (FolderItemHint(TControl::FromHandle(WindowFromPoint(pt)), pt, hint, canShow) && canShow) hintStr = hint.Text;
+    hintInfo.CursorRect = grid->CellBounds(grid->CellAtPos(at.x, at.y));
+    POINT screen = at;
+    ClientToScreen(grid->Handle(), &screen);
+    hintInfo.HintPos = POINT{screen.x, screen.y + 16};
+    hintStr = item->GetHint();
 }
 
 bool TComputer::AppWndProc(TMessage& msg) {

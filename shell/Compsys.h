@@ -52,7 +52,11 @@ public:
     void AppDeactivate(vcl::TObject* sender);
     void AppException(vcl::TObject* sender, const vcl::Exception& e);
     void AppMessage(MSG& msg, bool& handled);
-    void AppShowHint(std::string& hintStr, bool& canShow);
+    // Folder-item hints: over the grid of a folder window in an icon view,
+    // with FileHints on and no mouse capture, the hint of the item under
+    // the cursor, 16 pixels below it, for as long as the cursor stays in the
+    // item's cell; none beside the icons. Every other hint is left alone.
+    void AppShowHint(std::string& hintStr, bool& canShow, vcl::THintInfo& hintInfo);
     bool AppWndProc(vcl::TMessage& msg);
 
     void TimerTimer(vcl::TObject* sender);
@@ -79,18 +83,6 @@ private:
 
 extern TComputer* ComputerForm;
 
-// A folder item's hint: its text, the cell it stays for, where it shows.
-struct TFolderHint {
-    std::string Text;
-    RECT CursorRect{0, 0, 0, 0};   // client coordinates of the grid
-    POINT HintPos{0, 0};           // screen
-};
-// The hint over CONTROL at the screen point POS when CONTROL is the grid of
-// a folder window and FileHints is on (not while a control has the mouse
-// captured, nor in the details view): true with CANSHOW false when no item
-// is hit exactly, true with HINT filled when one is; false for every other
-// hint, which is left to the platform.
-bool FolderItemHint(vcl::TControl* control, POINT pos, TFolderHint& hint, bool& canShow);
 
 // The last right click on the desktop (screen).
 extern POINT DesktopMenuPoint;

@@ -202,7 +202,7 @@ void TDirItem::SetDescriptionText(const std::string& text) {
 
 bool TDirItem::EditDescription() {
     std::string text = GetDescription().substr(0, 255);
-    if (!DialogLinks.InputQueryProc(vcl::LoadStr(SChangeDescription), vcl::FmtLoadStr(SDescribe, {Name}), text))
+    if (!DialogLinks.InputQueryProc(vcl::LoadStr(SChangeDescription), vcl::FmtLoadStr(SDescribe, {Name}), text, 255))
         return false;
     SetDescriptionText(text.substr(0, 255));
     return true;

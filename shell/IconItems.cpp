@@ -94,7 +94,9 @@ void TComputerIcon::CreateAlias(TIconic& item, const std::string& path) {
     std::string name = path;
     bool writable = name.size() >= 2 && name[1] == ':' && (GetDriveFlags(char(tolower((unsigned char)name[0]))) & 0x80);
     if (ConfirmNewAlias || !writable) {
-        if (!DialogLinks.InputQueryProc(vcl::LoadStr(SCreateAlias), vcl::LoadStr(SEnterAliasName), name) || name.empty()) return;
+        if (!DialogLinks.InputQueryProc(vcl::LoadStr(SCreateAlias), vcl::LoadStr(SEnterAliasName), name, MAX_PATH - 1) ||
+            name.empty())
+            return;
         CheckPathLength(name);
     }
     if (FileExistsChecked(name) &&

@@ -167,6 +167,7 @@ TIconWindow::TIconWindow(TComponent* owner) : TQuoForm(owner) {
     TotalLabel->SetBounds(8, 236, SelLabelLeft - 16, 15);
     TotalLabel->SetCursor(crFinger);
     TotalLabel->Transparent = true;
+    TotalLabel->SetShowHint(true);
     TotalLabel->SetParent(this);
 
     SelLabel = new TLabel(this);
@@ -186,6 +187,7 @@ TIconWindow::TIconWindow(TComponent* owner) : TQuoForm(owner) {
     Grid->DefaultDrawing = false;
     Grid->SetGridLineWidth(0);
     Grid->SetScrollBars(vcl::ssVertical);
+    Grid->SetShowHint(true);
     Grid->SetParent(this);
 
     Header = new TSortHeader(this);

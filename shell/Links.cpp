@@ -1,5 +1,7 @@
 #include "shell/Links.h"
 
+#include "framework/Dialogs.h"
+
 namespace quorvex {
 
 TDesktopLinks DesktopLinks;
@@ -17,5 +19,9 @@ TLogonLinks LogonLinks;
 TAboutLinks AboutLinks;
 TShutDownLinks ShutDownLinks;
 TDialogLinks DialogLinks;
+
+bool DefaultInputQuery(const std::string& caption, const std::string& prompt, std::string& value, int maxLength) {
+    return vcl::InputQuery(caption, prompt, value, maxLength);
+}
 
 } // namespace quorvex

@@ -180,11 +180,13 @@ struct TShutDownLinks {
 };
 extern TShutDownLinks ShutDownLinks;
 
-// ---- The platform's input query (a later unit): caption, prompt, text in
-// and out; true for OK.
+// ---- The input query of the class layer (framework/Dialogs, InputQuery):
+// caption, prompt, text in and out, the most characters typed; true for OK.
+// Its placeholder is the class layer's own dialog.
+bool DefaultInputQuery(const std::string& caption, const std::string& prompt, std::string& value, int maxLength);
 struct TDialogLinks {
-    TLink<bool(const std::string& caption, const std::string& prompt, std::string& value)> InputQueryProc{
-        "The input query is not available."};
+    TLink<bool(const std::string& caption, const std::string& prompt, std::string& value, int maxLength)>
+        InputQueryProc{DefaultInputQuery};
 };
 extern TDialogLinks DialogLinks;
 

@@ -14,7 +14,7 @@ TAppHolder::TAppHolder(TComponent* owner) : TComponent(owner) {
 void TAppHolder::Loaded() {
     if (!Designing && Application) {
         if (!HelpFile.empty()) Application->HelpFile = ApplicationPath + HelpFile;
-        if (!Hint.empty()) Application->Hint = Hint;
+        if (!Hint.empty()) Application->SetHint(Hint);
         Application->HintColor = HintColor;
         Application->HintPause = HintPause;
         if (!Title.empty()) Application->SetTitle(Title);

@@ -23,13 +23,13 @@ public:
     vcl::TNotifyEvent OnActivate;
     vcl::TNotifyEvent OnDeactivate;
     vcl::TExceptionEvent OnException;
-    std::function<bool(WORD command, int data, bool& callHelp)> OnHelp;
+    vcl::THelpEvent OnHelp;
     vcl::TNotifyEvent OnHint;
     std::function<void(bool& done)> OnIdle;
     vcl::TMessageEvent OnMessage;
     vcl::TNotifyEvent OnMinimize;
     vcl::TNotifyEvent OnRestore;
-    std::function<void(std::string& hintStr, bool& canShow)> OnShowHint;
+    vcl::TShowHintEvent OnShowHint;
     vcl::TWindowHook OnWndProc;
     vcl::TNotifyEvent OnActiveControlChange;
     vcl::TNotifyEvent OnActiveFormChange;

@@ -75,6 +75,12 @@ TEST(MessageDialog, EnterPressesTheDefaultButtonAndEscCancels) {
 
 TEST(MessageDialog, HelpKeepsTheDialogOpen) {
     int shown = 0;
+    std::vector<std::pair<WORD, int>> asked;
+    Application->OnHelp = [&](WORD command, int data, bool& callHelp) {
+        asked.emplace_back(command, data);
+        callHelp = false;   // no help file is called here
+        return true;
+    };
     TAnswer a([&](TMessageForm& d) {
         ++shown;
         EXPECT_EQ(d.HelpContext(), 42);
@@ -84,6 +90,9 @@ TEST(MessageDialog, HelpKeepsTheDialogOpen) {
     });
     EXPECT_EQ(MessageDlg("Help?", mtInformation, MsgButton(mbOK) | MsgButton(mbHelp), 42), mrOk);
     EXPECT_EQ(shown, 1);
+    // The Help button asks the application for the dialog's help context.
+    EXPECT_EQ(asked, (std::vector<std::pair<WORD, int>>{{WORD(HELP_CONTEXT), 42}}));
+    Application->OnHelp = nullptr;
 }
 
 TEST(MessageDialog, ButtonsFollowTheLookSettings) {

@@ -645,45 +645,149 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
     probe.Command("destroy " + hooktest::Hex(h));
 }
 
-TEST_F(ComputerTest, FolderItemHintsComeFromTheItemUnderTheCursor) {
+namespace {
+
+bool MoveMouse(POINT p) { return Xdo("mousemove --sync " + std::to_string(p.x) + " " + std::to_string(p.y)); }
+
+// The application's hint window while it shows, else null.
+HWND ShownHint() {
+    HWND h = FindWindowA("THintWindow", nullptr);
+    return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+std::string WindowText(HWND h) {
+    char b[512] = {};
+    GetWindowTextA(h, b, sizeof b);
+    return b;
+}
+
+// A screen point on the icon of cell INDEX of a folder window's grid.
+POINT OnIcon(TIconWindow* w, int index) {
+    RECT cell = w->Grid->CellBounds(index);
+    POINT p{(cell.left + cell.right) / 2, cell.top + 16};
+    ClientToScreen(w->Grid->Handle(), &p);
+    return p;
+}
+
+} // namespace
+
+TEST_F(ComputerTest, AFolderItemShowsItsHintAfterTheFileHintDelay) {
     TempFolder f;
     WriteFileText(f / "a.txt", "hello");
+    WriteFileText(f / "b.txt", std::string(1234, 'x'));
     const bool savedHints = FileHints, savedBytes = HintBytes;
+    const int savedDelay = HintDelay, savedNormal = NormalHintPause;
     FileHints = true;
     HintBytes = true;
+    HintDelay = 700;
+    // Were the switch on activation missing, no hint would come in time.
+    NormalHintPause = 20000;
+    Application->HintPause = NormalHintPause;
     TIconWindow* w = TIconWindow::CreateForFolder(nullptr, RemoveSlash(f.Path()), "*.*");
+    w->SetBounds(120, 80, 560, 320);
     w->Show();
-    PumpApp([] { return false; }, 50);
+    SetForegroundWindow(w->Handle());
+    ASSERT_TRUE(PumpApp([&] { return GetForegroundWindow() == w->Handle(); }, 3000));
+    ASSERT_EQ(w->Dir->Count(), 2);
+    ASSERT_EQ(w->Dir->Item(0)->Name, "a.txt");
+    EXPECT_EQ(Application->HintPause, 700) << "the folder window's activation sets the file-hint delay";
+
+    // Away from the items first, then onto the first icon.
+    RECT wr;
+    GetWindowRect(w->Handle(), &wr);
+    ASSERT_TRUE(MoveMouse(POINT{wr.left + 20, wr.top + 10}));
+    PumpApp([] { return false; }, 200);
+    ASSERT_EQ(ShownHint(), nullptr);
+    const POINT a = OnIcon(w, 0);
+    ASSERT_TRUE(MoveMouse(a));
+    const ULONGLONG moved = GetTickCount64();
+    PumpApp([] { return ShownHint() != nullptr; }, 250);
+    if (GetTickCount64() - moved < 600) EXPECT_EQ(ShownHint(), nullptr) << "shown before the delay";
+    ASSERT_TRUE(PumpApp([] { return ShownHint() != nullptr; }, 4000)) << "no hint over the item";
+    EXPECT_GE(GetTickCount64() - moved, 400u);
+    HWND hint = ShownHint();
+    EXPECT_EQ(WindowText(hint), "5 bytes");
+    EXPECT_EQ(WindowText(hint), w->Dir->Item(0)->GetHint());
+    RECT hr;
+    GetWindowRect(hint, &hr);
+    EXPECT_EQ(hr.left, a.x);
+    EXPECT_EQ(hr.top, a.y + 16) << "16 pixels below the cursor";
+    EXPECT_EQ(GetForegroundWindow(), w->Handle()) << "the hint takes no activation";
+    {
+        // Drawn on the screen in the application's hint colour.
+        HDC dc = GetDC(nullptr);
+        EXPECT_EQ(GetPixel(dc, hr.left + 2, hr.bottom - 2), ColorToRGB(Application->HintColor))
+            << std::hex << Application->HintColor;
+        ReleaseDC(nullptr, dc);
+    }
+
+    // Off the icon but in its cell the hint stays: the cell is its place.
     RECT cell = w->Grid->CellBounds(0);
-    POINT on{(cell.left + cell.right) / 2, cell.top + 16};
-    ClientToScreen(w->Grid->Handle(), &on);
-    TFolderHint hint;
-    bool can = false;
-    ASSERT_TRUE(FolderItemHint(w->Grid, on, hint, can));
-    EXPECT_TRUE(can);
-    EXPECT_FALSE(hint.Text.empty());
-    EXPECT_EQ(hint.Text, w->Dir->Item(0)->GetHint());
-    EXPECT_EQ(hint.HintPos.x, on.x);
-    EXPECT_EQ(hint.HintPos.y, on.y + 16);
-    EXPECT_TRUE(EqualRect(&hint.CursorRect, &cell));
-
-    // In the cell but beside the icon: no item is hit exactly, no hint.
-    POINT beside{cell.left + 1, cell.top + 1};
+    POINT beside{cell.left + 1, cell.bottom - 2};
     ClientToScreen(w->Grid->Handle(), &beside);
-    can = true;
-    ASSERT_TRUE(FolderItemHint(w->Grid, beside, hint, can));
-    EXPECT_FALSE(can);
+    ASSERT_TRUE(MoveMouse(beside));
+    PumpApp([] { return ShownHint() == nullptr; }, 300);
+    EXPECT_EQ(ShownHint(), hint);
+    // Where there is no item the hint goes and none comes, also when the
+    // mouse then rests beside an icon.
+    RECT client;
+    GetClientRect(w->Grid->Handle(), &client);
+    POINT empty{client.right - 30, client.bottom - 10};
+    ClientToScreen(w->Grid->Handle(), &empty);
+    for (POINT p : {empty, beside}) {
+        ASSERT_TRUE(MoveMouse(p));
+        EXPECT_TRUE(PumpApp([] { return ShownHint() == nullptr; }, 2000));
+        PumpApp([] { return ShownHint() != nullptr; }, 1200);
+        EXPECT_EQ(ShownHint(), nullptr) << "a hint without an item at " << p.x << "," << p.y;
+    }
 
-    // Hints off, the details view and other controls: left to the platform.
-    FileHints = false;
-    EXPECT_FALSE(FolderItemHint(w->Grid, on, hint, can));
+    // The next item: its own text.
+    ASSERT_TRUE(MoveMouse(OnIcon(w, 1)));
+    ASSERT_TRUE(PumpApp([] { return ShownHint() != nullptr; }, 4000));
+    EXPECT_EQ(WindowText(ShownHint()), "1,234 bytes");
+
+    // A key takes the hint away.
+    ASSERT_TRUE(Press("shift"));
+    EXPECT_TRUE(PumpApp([] { return ShownHint() == nullptr; }, 2000));
+
+    // The status line's hint is its folder's path, through the same window.
+    POINT total{w->TotalLabel->Left() + 4, w->TotalLabel->Top() + w->TotalLabel->Height() / 2};
+    ClientToScreen(w->Handle(), &total);
+    ASSERT_TRUE(MoveMouse(total));
+    ASSERT_TRUE(PumpApp([] { return ShownHint() != nullptr; }, 4000));
+    EXPECT_EQ(WindowText(ShownHint()), RemoveSlash(f.Path()));
+
+    // No file hints with the setting off, nor in the details view.
+    struct Case { bool hints; int view; };
+    for (Case c : {Case{false, vmLargeIcons}, Case{true, vmDetails}}) {
+        FileHints = c.hints;
+        w->SetViewMode(c.view);
+        PumpApp([] { return false; }, 100);
+        ASSERT_TRUE(MoveMouse(POINT{wr.left + 20, wr.top + 10}));
+        PumpApp([] { return ShownHint() == nullptr; }, 1000);
+        POINT on = OnIcon(w, 0);
+        ASSERT_TRUE(MoveMouse(on));
+        PumpApp([] { return ShownHint() != nullptr; }, 1500);
+        EXPECT_EQ(ShownHint(), nullptr) << "hints " << c.hints << " view " << c.view;
+    }
     FileHints = true;
-    EXPECT_FALSE(FolderItemHint(Form, on, hint, can));
-    w->SetViewMode(vmDetails);
-    EXPECT_FALSE(FolderItemHint(w->Grid, on, hint, can));
+    w->SetViewMode(vmLargeIcons);
+
+    // Another window active: the normal pause again.
+    TForm* other = CreateForm<TForm>(Application);
+    other->SetBounds(700, 500, 200, 150);
+    other->Show();
+    SetForegroundWindow(other->Handle());
+    EXPECT_TRUE(PumpApp([&] { return Application->HintPause == NormalHintPause; }, 3000));
+    delete other;
     delete w;
+    PumpApp([] { return ShownHint() == nullptr; }, 1000);
+    EXPECT_EQ(ShownHint(), nullptr);
     FileHints = savedHints;
     HintBytes = savedBytes;
+    HintDelay = savedDelay;
+    NormalHintPause = savedNormal;
+    Application->HintPause = savedNormal;
 }
 
 TEST(LaunchedIcon, IsHandedOverOnceToItsOwnInstance) {

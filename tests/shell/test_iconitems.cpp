@@ -256,7 +256,7 @@ namespace {
 std::vector<std::string> Asked;
 std::string Answer;
 bool AnswerOK = true;
-bool FakeQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+bool FakeQuery(const std::string& caption, const std::string& prompt, std::string& value, int) {
     Asked.push_back(caption + "|" + prompt + "|" + value);
     value = Answer;
     return AnswerOK;
