@@ -170,6 +170,7 @@ TInputQueryForm::TInputQueryForm(TComponent* owner, const std::string& caption, 
     const SIZE text = MeasureText(FFont, prompt);
     const int clientW = std::max(dx(180), int(text.cx) + 2 * dx(8));
     FPrompt = new TLabel(this);
+    FPrompt->WordWrap = true;
     FPrompt->Font().Assign(FFont);
     FPrompt->SetCaption(prompt);
     FPrompt->SetBounds(dx(8), dy(8), clientW - 2 * dx(8), std::max(int(text.cy), dy(8)));

@@ -131,3 +131,116 @@ TEST(MessageDialog, TheApplicationShowsExceptionsInIt) {
     EXPECT_EQ(a.Caption, "Error");
     EXPECT_EQ(a.Buttons, (std::vector<std::string>{"OK"}));
 }
+
+namespace {
+
+// Answers the next input queries with FN once they are up.
+struct TQueryAnswer {
+    explicit TQueryAnswer(std::function<void(TInputQueryForm&)> fn) { TestHooks.OnInputQueryShow = std::move(fn); }
+    ~TQueryAnswer() { TestHooks.OnInputQueryShow = nullptr; }
+};
+
+// Keys as the user types them into the focused edit: characters, then
+// the key that ends the dialog (0: none).
+void Type(TInputQueryForm& d, const std::string& text, WPARAM endKey) {
+    HWND e = d.Edit()->Handle();
+    for (char c : text) PostMessageA(e, WM_CHAR, WPARAM((unsigned char)c), 1);
+    if (endKey) PostMessageA(e, WM_KEYDOWN, endKey, 1);
+}
+
+} // namespace
+
+TEST(InputQuery, ReturnsTheTypedTextOnOKAndNothingOnCancel) {
+    struct Case {
+        const char* initial;
+        int maxLength;
+        const char* typed;
+        WPARAM endKey;     // 0: closed by the close box
+        bool ok;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Old text", 255, "New text", VK_RETURN, true, "New text"},   // typed over the selected text
+        {"Old text", 255, "New text", VK_ESCAPE, false, "Old text"},
+        {"Old text", 255, "zz", 0, false, "Old text"},
+        {"", 5, "abcdefgh", VK_RETURN, true, "abcde"},                // the limit
+        {"0123456789", 5, "", VK_RETURN, true, "0123456789"},         // a longer initial text stays whole
+        {"", 0, "", VK_RETURN, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::string seen;
+        bool focused = false, selected = false;
+        TQueryAnswer a([&](TInputQueryForm& d) {
+            seen = d.Caption() + "|" + d.Prompt()->Caption() + "|" + d.Edit()->Text();
+            focused = GetFocus() == d.Edit()->Handle();
+            DWORD from = 0, to = 0;
+            SendMessageA(d.Edit()->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+            selected = from == 0 && to == strlen(c.initial);
+            Type(d, c.typed, c.endKey);
+            if (!c.endKey) PostMessageA(d.Handle(), WM_CLOSE, 0, 0);
+        });
+        std::string value = c.initial;
+        EXPECT_EQ(InputQuery("Change description", "Describe \"a.txt\":", value, c.maxLength), c.ok) << c.typed;
+        EXPECT_EQ(value, c.result) << c.typed;
+        EXPECT_EQ(seen, std::string("Change description|Describe \"a.txt\":|") + c.initial);
+        EXPECT_TRUE(focused);
+        EXPECT_TRUE(selected);
+    }
+    // The buttons too, and text beyond ASCII.
+    {
+        TQueryAnswer a([](TInputQueryForm& d) {
+            d.Edit()->SetText("Grüße, 世界");
+            PostMessageA(d.OKButton()->Handle(), BM_CLICK, 0, 0);
+        });
+        std::string value;
+        EXPECT_TRUE(InputQuery("Q", "P", value, 255));
+        EXPECT_EQ(value, "Grüße, 世界");
+    }
+    {
+        TQueryAnswer a([](TInputQueryForm& d) {
+            d.Edit()->SetText("changed");
+            PostMessageA(d.CancelButton()->Handle(), BM_CLICK, 0, 0);
+        });
+        EXPECT_EQ(InputBox("Q", "P", "default"), "default");
+    }
+}
+
+TEST(InputQuery, PromptAboveTheEditAndTheButtonsBelowInsideTheDialog) {
+    const std::string longPrompt =
+        "Describe \"a file with a rather long name that goes on and on for quite a while, and then some more.txt\":";
+    int shortWidth = 0;
+    for (const std::string& prompt : {std::string("Enter alias filename:"), longPrompt}) {
+        RECT client{}, label{}, edit{}, ok{}, cancel{};
+        bool isDefault = false;
+        TQueryAnswer a([&](TInputQueryForm& d) {
+            GetClientRect(d.Handle(), &client);
+            label = d.Prompt()->BoundsRect();
+            edit = d.Edit()->BoundsRect();
+            ok = d.OKButton()->BoundsRect();
+            cancel = d.CancelButton()->BoundsRect();
+            isDefault = (GetWindowLongA(d.OKButton()->Handle(), GWL_STYLE) & 0xF) == BS_DEFPUSHBUTTON;
+            EXPECT_EQ(d.OKButton()->Caption(), "OK");
+            EXPECT_EQ(d.CancelButton()->Caption(), "Cancel");
+            Type(d, "", VK_ESCAPE);
+        });
+        std::string value;
+        EXPECT_FALSE(InputQuery("Create alias", prompt, value, 259));
+        EXPECT_TRUE(isDefault);
+        EXPECT_LE(label.bottom, edit.top);
+        EXPECT_LE(edit.bottom, ok.top);
+        EXPECT_EQ(ok.top, cancel.top);
+        EXPECT_LT(ok.right, cancel.left);
+        for (const RECT& r : {label, edit, ok, cancel}) {
+            EXPECT_GE(r.left, 0);
+            EXPECT_LE(r.right, client.right) << prompt;
+            EXPECT_LE(r.bottom, client.bottom);
+        }
+        // A long prompt widens the dialog and wraps onto more lines, all shown.
+        if (prompt == longPrompt) {
+            EXPECT_GT(label.right - label.left, shortWidth);
+            EXPECT_GT(label.bottom - label.top, 2 * 12);
+        } else {
+            shortWidth = label.right - label.left;
+        }
+    }
+}

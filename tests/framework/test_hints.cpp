@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "framework/Dialogs.h"
+#include "framework/ExtCtrls.h"
 #include "framework/Forms.h"
 #include "framework/HintWindow.h"
 #include "framework/StdCtrls.h"
@@ -107,3 +110,226 @@ TEST(HintWindow, ShortAndLongHints) {
     EXPECT_EQ(GetShortHint("|Only long"), "");
 }
 
+
+namespace {
+
+// The mouse moved to P (screen) as the user moves it: the system's input.
+bool MoveMouse(POINT p) {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = LONG((p.x * 65535 + (w - 1) / 2) / (w - 1));
+    in.mi.dy = LONG((p.y * 65535 + (h - 1) / 2) / (h - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    if (SendInput(1, &in, sizeof in) != 1) return false;
+    return PumpApp([&] {
+        POINT c;
+        GetCursorPos(&c);
+        return std::abs(c.x - p.x) <= 1 && std::abs(c.y - p.y) <= 1;
+    }, 2000);
+}
+
+POINT Centre(TControl* c) {
+    RECT r;
+    GetWindowRect(c->Handle(), &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool HintShown() { return Application->HintWindow()->Showing(); }
+std::string HintText() { return WindowText(Application->HintWindow()->Handle()); }
+
+// A form with three panels: A shows its hint, C inside A follows A, B does not.
+struct THintForm {
+    TForm* Form;
+    TPanel *A, *B, *C;
+    THintForm() {
+        Form = CreateForm<TForm>(Application);
+        Form->SetBounds(100, 100, 420, 260);
+        A = new TPanel(Form);
+        A->SetBounds(10, 10, 180, 180);
+        A->Hint = "Open|Opens the file";
+        A->SetShowHint(true);
+        A->SetParent(Form);
+        C = new TPanel(Form);
+        C->SetBounds(100, 100, 70, 70);
+        C->SetParent(A);
+        B = new TPanel(Form);
+        B->SetBounds(210, 10, 180, 180);
+        B->Hint = "Not shown|Told to OnHint";
+        B->SetParent(Form);
+        Form->Show();
+        PumpApp([] { return false; }, 100);
+    }
+    ~THintForm() { delete Form; }
+};
+
+struct TSavedHintSettings {
+    int pause = Application->HintPause, hide = Application->HintHidePause;
+    ~TSavedHintSettings() {
+        Application->HintPause = pause;
+        Application->HintHidePause = hide;
+        Application->OnShowHint = nullptr;
+        Application->OnHint = nullptr;
+        Application->CancelHint();
+    }
+};
+
+} // namespace
+
+TEST(Hints, AControlShowsItsShortHintAfterThePauseUntilTheMouseOrAKeyTakesItAway) {
+    TSavedHintSettings saved;
+    Application->HintPause = 400;
+    Application->HintHidePause = 1500;
+    std::vector<std::string> longHints;
+    Application->OnHint = [&](TObject*) { longHints.push_back(Application->Hint()); };
+    THintForm h;
+    EXPECT_TRUE(h.A->ShowHint());
+    EXPECT_TRUE(h.C->ShowHint()) << "follows its parent";
+    EXPECT_FALSE(h.B->ShowHint());
+    ASSERT_TRUE(MoveMouse(POINT{40, 40}));
+    Application->CancelHint();
+
+    const POINT a = Centre(h.A);
+    ASSERT_TRUE(MoveMouse(a));
+    const ULONGLONG moved = GetTickCount64();
+    PumpApp([] { return HintShown(); }, 200);
+    if (GetTickCount64() - moved < 350) EXPECT_FALSE(HintShown()) << "shown before the pause";
+    ASSERT_TRUE(PumpApp([] { return HintShown(); }, 3000));
+    EXPECT_GE(GetTickCount64() - moved, 300u);
+    EXPECT_EQ(HintText(), "Open");
+    EXPECT_EQ(Application->Hint(), "Opens the file");
+    ASSERT_FALSE(longHints.empty());
+    EXPECT_EQ(longHints.back(), "Opens the file");
+    RECT r;
+    GetWindowRect(Application->HintWindow()->Handle(), &r);
+    EXPECT_EQ(r.left, a.x);
+    EXPECT_GT(r.top, a.y) << "below the cursor";
+
+    // Moving inside the control keeps it; a child that follows its parent
+    // shows the parent's hint at once, a key takes it away.
+    ASSERT_TRUE(MoveMouse(POINT{a.x - 20, a.y - 20}));
+    PumpApp([] { return false; }, 100);
+    EXPECT_TRUE(HintShown());
+    ASSERT_TRUE(MoveMouse(Centre(h.C)));
+    EXPECT_TRUE(PumpApp([] { return HintShown() && HintText() == "Open"; }, 1000));
+    PostMessageA(h.C->Handle(), WM_KEYDOWN, VK_SHIFT, 1);
+    EXPECT_TRUE(PumpApp([] { return !HintShown(); }, 1000));
+
+    // A control without hints: none, but OnHint still hears its long hint.
+    ASSERT_TRUE(MoveMouse(Centre(h.B)));
+    PumpApp([] { return HintShown(); }, 900);
+    EXPECT_FALSE(HintShown());
+    EXPECT_EQ(Application->Hint(), "Told to OnHint");
+
+    // A hint hides by itself after the hide pause.
+    ASSERT_TRUE(MoveMouse(a));
+    ASSERT_TRUE(PumpApp([] { return HintShown(); }, 3000));
+    const ULONGLONG shown = GetTickCount64();
+    EXPECT_TRUE(PumpApp([] { return !HintShown(); }, 4000));
+    EXPECT_GE(GetTickCount64() - shown, 1000u);
+
+    // Off the program's windows: no hint, no long hint.
+    ASSERT_TRUE(MoveMouse(POINT{900, 700}));
+    EXPECT_TRUE(PumpApp([] { return Application->Hint().empty(); }, 2000));
+}
+
+TEST(Hints, OnShowHintChangesOrRefusesEachHint) {
+    TSavedHintSettings saved;
+    Application->HintPause = 200;
+    THintForm h;
+    std::vector<TControl*> asked;
+    bool allow = true;
+    Application->OnShowHint = [&](std::string& text, bool& canShow, THintInfo& info) {
+        asked.push_back(info.HintControl);
+        EXPECT_EQ(&text, &info.HintStr);
+        EXPECT_EQ(info.HintColor, Application->HintColor);
+        RECT client;
+        GetClientRect(info.HintControl->Handle(), &client);
+        EXPECT_TRUE(EqualRect(&info.CursorRect, &client));
+        text = "Changed: " + text;
+        info.HintPos = POINT{30, 40};
+        info.HintColor = clWhite;
+        canShow = allow;
+    };
+    ASSERT_TRUE(MoveMouse(POINT{40, 40}));
+    ASSERT_TRUE(MoveMouse(Centre(h.A)));
+    ASSERT_TRUE(PumpApp([] { return HintShown(); }, 3000));
+    EXPECT_EQ(HintText(), "Changed: Open");
+    RECT r;
+    GetWindowRect(Application->HintWindow()->Handle(), &r);
+    EXPECT_EQ(r.left, 30);
+    EXPECT_EQ(r.top, 40);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), h.A);
+    PumpApp([] { return false; }, 50);
+    EXPECT_EQ(ScreenPixel(r.left + 2, r.bottom - 2), RGB(255, 255, 255));
+
+    allow = false;
+    Application->CancelHint();
+    ASSERT_TRUE(MoveMouse(POINT{40, 40}));
+    const size_t before = asked.size();
+    ASSERT_TRUE(MoveMouse(Centre(h.A)));
+    EXPECT_TRUE(PumpApp([&] { return asked.size() > before; }, 3000));
+    PumpApp([] { return HintShown(); }, 300);
+    EXPECT_FALSE(HintShown());
+}
+
+TEST(Screen, FocusAndActiveFormChangesAreAnnounced) {
+    std::vector<TControl*> controls;
+    std::vector<TForm*> forms;
+    Screen->OnActiveControlChange = [&](TObject*) { controls.push_back(Screen->ActiveControl()); };
+    Screen->OnActiveFormChange = [&](TObject*) { forms.push_back(Screen->ActiveForm()); };
+    TForm* one = CreateForm<TForm>(Application);
+    one->SetBounds(100, 100, 300, 200);
+    auto* e1 = new TEdit(one);
+    e1->SetBounds(10, 10, 120, 22);
+    e1->SetParent(one);
+    auto* e2 = new TEdit(one);
+    e2->SetBounds(10, 40, 120, 22);
+    e2->SetParent(one);
+    one->Show();
+    ::SetFocus(e1->Handle());
+    PumpApp([&] { return !forms.empty() && Screen->ActiveControl() == e1; }, 2000);
+    ASSERT_FALSE(forms.empty());
+    EXPECT_EQ(forms.back(), one);
+    EXPECT_EQ(Screen->ActiveControl(), e1);
+    // Tab moves the focus: the screen tells of it once.
+    const size_t n = controls.size();
+    PostMessageA(e1->Handle(), WM_KEYDOWN, VK_TAB, 1);
+    EXPECT_TRUE(PumpApp([&] { return controls.size() > n; }, 2000));
+    EXPECT_EQ(controls.size(), n + 1);
+    EXPECT_EQ(controls.back(), e2);
+    // Another form activated.
+    TForm* two = CreateForm<TForm>(Application);
+    two->SetBounds(450, 100, 200, 150);
+    two->Show();
+    EXPECT_TRUE(PumpApp([&] { return forms.back() == two; }, 2000));
+    delete two;
+    delete one;
+    Screen->OnActiveControlChange = nullptr;
+    Screen->OnActiveFormChange = nullptr;
+}
+
+TEST(Application, MinimiseAndRestoreAreAnnounced) {
+    int minimised = 0, restored = 0;
+    Application->OnMinimize = [&](TObject*) { ++minimised; };
+    Application->OnRestore = [&](TObject*) { ++restored; };
+    HWND h = Application->Handle();
+    Application->Minimize();
+    PumpApp([] { return false; }, 50);
+    EXPECT_TRUE(IsIconic(h));
+    EXPECT_EQ(minimised, 1);
+    EXPECT_EQ(restored, 0);
+    Application->Restore();
+    PumpApp([] { return false; }, 50);
+    EXPECT_FALSE(IsIconic(h));
+    EXPECT_EQ(restored, 1);
+    // The system's own commands on the window are the same road.
+    SendMessageA(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    SendMessageA(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(minimised, 2);
+    EXPECT_EQ(restored, 2);
+    ShowWindow(h, SW_HIDE);
+    Application->OnMinimize = nullptr;
+    Application->OnRestore = nullptr;
+}

@@ -17,6 +17,8 @@
 #include "shell/FileOps.h"
 #include "common/FileUtils.h"
 #include "shell/Links.h"
+#include "framework/Dialogs.h"
+#include "framework/TestHooks.h"
 #include "framework/Forms.h"
 #include "tests/hooks/HookTestProtocol.h"
 #include "common/Hooks.h"
@@ -788,6 +790,47 @@ TEST_F(ComputerTest, AFolderItemShowsItsHintAfterTheFileHintDelay) {
     HintDelay = savedDelay;
     NormalHintPause = savedNormal;
     Application->HintPause = savedNormal;
+}
+
+TEST_F(ComputerTest, ADescriptionTypedIntoTheInputQueryIsWrittenToTheFolder) {
+    TempFolder f;
+    WriteFileText(f / "readme.txt", "x");
+    WriteFileText(f / "descript.ion", "README.TXT Release notes\r\n");
+    const bool savedUse = UseDescriptions;
+    UseDescriptions = true;
+    TDirectory dir(f.Path());
+    dir.SetFilter("readme.txt");
+    dir.Scan();
+    ASSERT_EQ(dir.Count(), 1);
+    TDirItem* item = dir.Item(0);
+    struct Case {
+        const char* keys;   // typed over the selected text
+        const char* end;    // the key that ends the dialog
+        bool ok;
+        const char* file;   // descript.ion afterwards
+    };
+    const Case cases[] = {
+        {"Read me first", "Return", true, "readme.txt Read me first\r\n"},
+        {"Wrong", "Escape", false, "readme.txt Read me first\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        TestHooks.OnInputQueryShow = [&](TInputQueryForm& d) {
+            shown = d.Caption() + "|" + d.Prompt()->Caption() + "|" + d.Edit()->Text();
+            EXPECT_TRUE(PumpApp([&] { return GetForegroundWindow() == d.Handle(); }, 3000));
+            // The user's keys, on the X side.
+            EXPECT_TRUE(Xdo(std::string("type --delay 20 \"") + c.keys + "\""));
+            EXPECT_TRUE(Xdo(std::string("key ") + c.end));
+        };
+        const std::string before = item->GetDescription();
+        EXPECT_EQ(item->EditDescription(), c.ok) << c.keys;
+        TestHooks.OnInputQueryShow = nullptr;
+        EXPECT_EQ(shown, "Change description|Describe \"readme.txt\":|" + before);
+        dir.Update();
+        EXPECT_EQ(ReadFileText(f / "descript.ion"), c.file) << c.keys;
+    }
+    EXPECT_EQ(item->GetDescription(), "Read me first");
+    UseDescriptions = savedUse;
 }
 
 TEST(LaunchedIcon, IsHandedOverOnceToItsOwnInstance) {

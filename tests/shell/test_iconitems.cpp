@@ -6,6 +6,7 @@
 
 #include "common/DriveInfo.h"
 #include "common/FileUtils.h"
+#include "framework/Dialogs.h"
 #include "shell/FolderModel.h"
 #include "shell/IconItems.h"
 #include "common/Resource.h"
@@ -253,13 +254,17 @@ TEST_F(IconItems, FolderItemsInTheThreeViews) {
 }
 
 namespace {
+// What the input queries showed (caption|prompt|initial text), and how the
+// user answers them: the text typed over the selection, then Enter, or Esc.
 std::vector<std::string> Asked;
 std::string Answer;
 bool AnswerOK = true;
-bool FakeQuery(const std::string& caption, const std::string& prompt, std::string& value, int) {
-    Asked.push_back(caption + "|" + prompt + "|" + value);
-    value = Answer;
-    return AnswerOK;
+void AnswerQuery(vcl::TInputQueryForm& d) {
+    Asked.push_back(d.Caption() + "|" + d.Prompt()->Caption() + "|" + d.Edit()->Text());
+    HWND e = d.Edit()->Handle();
+    if (Answer.empty()) PostMessageA(e, WM_CHAR, VK_BACK, 1);
+    for (char c : Answer) PostMessageA(e, WM_CHAR, WPARAM((unsigned char)c), 1);
+    PostMessageA(e, WM_KEYDOWN, AnswerOK ? VK_RETURN : VK_ESCAPE, 1);
 }
 std::vector<std::string> Written;
 void FakeWriter(const std::string& name, TIconic&) { Written.push_back(name); }
@@ -268,7 +273,8 @@ void FakeWriter(const std::string& name, TIconic&) { Written.push_back(name); }
 TEST_F(IconItems, CreateAliasAsksWhenItMust) {
     TempFolder tmp;
     bool savedConfirm = ConfirmNewAlias;
-    DialogLinks.InputQueryProc = FakeQuery;
+    EXPECT_FALSE(DialogLinks.InputQueryProc.Filled()) << "the class layer's input query asks";
+    vcl::TestHooks.OnInputQueryShow = AnswerQuery;
     AliasLinks.AliasWriter = FakeWriter;
     TDrive drive('c');
     Asked.clear();
@@ -315,10 +321,17 @@ TEST_F(IconItems, CreateAliasAsksWhenItMust) {
     EXPECT_EQ(Asked.back(), "Change description|Describe \"a.txt\":|Old");
     dir.Update();
     EXPECT_EQ(ReadFileText(tmp / "descript.ion"), "a.txt New text\x04keep\r\n");
+    // Cancel changes nothing.
+    AnswerOK = false;
+    Answer = "Other";
+    EXPECT_FALSE(dir.Item(0)->EditDescription());
+    EXPECT_EQ(Asked.back(), "Change description|Describe \"a.txt\":|New text");
+    dir.Update();
+    EXPECT_EQ(ReadFileText(tmp / "descript.ion"), "a.txt New text\x04keep\r\n");
+    AnswerOK = true;
     UseDescriptions = savedUse;
 
-    DialogLinks.InputQueryProc = nullptr;
+    vcl::TestHooks.OnInputQueryShow = nullptr;
     AliasLinks.AliasWriter = nullptr;
     ConfirmNewAlias = savedConfirm;
-    EXPECT_THROW(TComputerIcon::CreateAlias(drive, tmp / "five.als"), ENotAvailable);
 }
