@@ -7,6 +7,7 @@
 #include "common/DriveInfo.h"
 #include "common/FileUtils.h"
 #include "framework/Dialogs.h"
+#include "framework/TestHooks.h"
 #include "shell/FolderModel.h"
 #include "shell/IconItems.h"
 #include "common/Resource.h"
