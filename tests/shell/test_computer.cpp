@@ -819,7 +819,9 @@ TEST_F(ComputerTest, ADescriptionTypedIntoTheInputQueryIsWrittenToTheFolder) {
             shown = d.Caption() + "|" + d.Prompt()->Caption() + "|" + d.Edit()->Text();
             EXPECT_TRUE(PumpApp([&] { return GetForegroundWindow() == d.Handle(); }, 3000));
             // The user's keys, on the X side.
-            EXPECT_TRUE(Xdo(std::string("type --delay 20 \"") + c.keys + "\""));
+            EXPECT_TRUE(Xdo(std::string("type --delay 40 \"") + c.keys + "\""));
+            // What the user sees typed before pressing the last key.
+            EXPECT_TRUE(PumpApp([&] { return d.Edit()->Text() == c.keys; }, 3000)) << d.Edit()->Text();
             EXPECT_TRUE(Xdo(std::string("key ") + c.end));
         };
         const std::string before = item->GetDescription();
