@@ -770,6 +770,8 @@ void TApplication::CancelHint() {
 void TApplication::HintMouseMessage(const MSG& msg) {
     POINT pt{short(LOWORD(msg.lParam)), short(HIWORD(msg.lParam))};
     ClientToScreen(msg.hwnd, &pt);
+    FHintMousePos = pt;
+    FMouseAway = 0;
     TControl* c = ControlAtPoint(msg.hwnd, pt);
     HWND mouseWnd = c ? c->Handle() : nullptr;
     if (mouseWnd != FMouseControl) {
@@ -847,17 +849,24 @@ void TApplication::HintTimerExpired(UINT_PTR id) {
         if (mode == htHide) {
             HideHint();
         } else if (mode == htActivate || mode == htReshow) {
-            POINT p;
-            GetCursorPos(&p);
-            ActivateHint(p);
+            // Where the mouse rests: any later move would have come as a
+            // message and started the pause again.
+            ActivateHint(FHintMousePos);
         }
         return;
     }
-    // The watch: has the mouse left the control it was over?
+    // The watch: has the mouse left the control it was over? The display
+    // may report an older position for a moment: it counts when seen twice.
     POINT p;
     GetCursorPos(&p);
     TControl* c = ControlAtPoint(WindowFromPoint(p), p);
     HWND under = c ? c->Handle() : nullptr;
+    const HWND expected = FHintControl ? FHintControl : FMouseControl;
+    TControl* hintUnder = FHintControl ? HintControlOf(c) : nullptr;
+    const bool away = FHintControl ? (!hintUnder || hintUnder->Handle() != FHintControl) : under != expected;
+    if (!away || !IsWindow(expected)) FMouseAway = 0;
+    if (away && IsWindow(expected) && ++FMouseAway < 2) return;
+    FMouseAway = 0;
     if (FMouseControl && under != FMouseControl) {
         FMouseControl = under;
         SetHint(GetLongHint(HintTextOf(c)));

@@ -280,7 +280,9 @@ private:
     HWND FMouseControl = nullptr;
     bool FHintActive = false;
     RECT FHintCursorRect{0, 0, 0, 0};
+    POINT FHintMousePos{0, 0};   // screen, of the last mouse message
     int FHintTimerMode = 0;
+    int FMouseAway = 0;          // watch ticks the cursor was seen elsewhere
     bool FMinimized = false;
     HWND FHandle = nullptr;
     std::string FTitle;

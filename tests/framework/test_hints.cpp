@@ -114,19 +114,27 @@ TEST(HintWindow, ShortAndLongHints) {
 namespace {
 
 // The mouse moved to P (screen) as the user moves it: the system's input.
+// The display may still report an older position for a moment after a
+// move: the cursor must stay at P for a while.
 bool MoveMouse(POINT p) {
     const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = LONG((p.x * 65535 + (w - 1) / 2) / (w - 1));
-    in.mi.dy = LONG((p.y * 65535 + (h - 1) / 2) / (h - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    if (SendInput(1, &in, sizeof in) != 1) return false;
-    return PumpApp([&] {
+    auto there = [&] {
         POINT c;
         GetCursorPos(&c);
         return std::abs(c.x - p.x) <= 1 && std::abs(c.y - p.y) <= 1;
-    }, 2000);
+    };
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = LONG((p.x * 65535 + (w - 1) / 2) / (w - 1));
+        in.mi.dy = LONG((p.y * 65535 + (h - 1) / 2) / (h - 1));
+        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        if (SendInput(1, &in, sizeof in) != 1) return false;
+        if (!PumpApp(there, 1000)) continue;
+        PumpApp([] { return false; }, 60);
+        if (there()) return true;
+    }
+    return false;
 }
 
 POINT Centre(TControl* c) {
