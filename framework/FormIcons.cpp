@@ -285,10 +285,14 @@ bool IconOnScreen(POINT p) {
 
 } // namespace
 
+std::function<RECT()> IconRowsArea;
+
 POINT FreeIconPlace(HWND except) {
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     RECT wa{};
-    if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &wa, 0) && wa.right > wa.left && wa.bottom > wa.top) work = wa;
+    if (IconRowsArea) wa = IconRowsArea();
+    else SystemParametersInfoA(SPI_GETWORKAREA, 0, &wa, 0);
+    if (wa.right > wa.left && wa.bottom > wa.top) work = wa;
     const int cx = std::max<int>(GetSystemMetrics(SM_CXICONSPACING), TFormIcon::CellWidth);
     const int cy = std::max<int>(GetSystemMetrics(SM_CYICONSPACING), kIconSize + 2 * kGap + 16);
     TIconSearch search{except, {}};

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace vcl {
@@ -20,6 +21,9 @@ void PlaceAtBottom(HWND wnd, int x, int y, UINT flags);
 // each row from the left) that no shown icon window of this thread other
 // than EXCEPT covers: the top left of a 32x32 picture.
 POINT FreeIconPlace(HWND except);
+// The area the icon rows fill: the system's work area unless the program
+// keeps a band of its own (its taskbar) and says so here.
+extern std::function<RECT()> IconRowsArea;
 
 class TFormIcon {
 public:

@@ -8,6 +8,7 @@
 #include "common/SoundDialogs.h"
 #include "common/TextUtils.h"
 #include "framework/ForeignWindows.h"
+#include "framework/FormIcons.h"
 #include "framework/Trace.h"
 #include "common/DriveInfo.h"
 #include "shell/FileOps.h"
@@ -286,6 +287,8 @@ RECT DesktopWorkArea() {
 TDesktop::TDesktop(TComponent* owner) : TComponent(owner) {
     CascadeStep = GetSystemMetrics(SM_CXSIZE) + GetSystemMetrics(SM_CXFRAME);
     DesktopManager = this;
+    // Minimised windows find their icon places above the taskbar's band.
+    vcl::IconRowsArea = DesktopWorkArea;
     TDesktopLinks& l = DesktopLinks;
     l.SetCursor = [this](int cursor) { SetCursor(cursor); };
     l.ReleaseCursor = [this] { ReleaseCursor(); };
@@ -306,6 +309,7 @@ TDesktop::TDesktop(TComponent* owner) : TComponent(owner) {
 
 TDesktop::~TDesktop() {
     BeginDestroy();
+    vcl::IconRowsArea = nullptr;
     // Each window unregisters itself while it is freed; one that does not
     // loses its line here.
     while (WindowList.Count() > 0) {

@@ -147,6 +147,37 @@ TEST_F(CopyTest, HundredMegabytes) {
     EXPECT_TRUE(SameContents(src, dst));
 }
 
+TEST_F(CopyTest, ABatchOfReplacesLeavesOnlyTheTargetsBehind) {
+    TempFolder sources;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("f" + std::to_string(i) + ".txt");
+        WriteFileText(sources / names.back(), "new " + std::to_string(i));
+        WriteFileText(Tmp / names.back(), "old");
+    }
+    const std::vector<std::string> before = Entries(Tmp.Path());
+    BeginFileCopies();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i == 10) {
+            // Someone removes the hidden work folder between two copies.
+            for (const std::string& e : Entries(Tmp.Path()))
+                if (std::find(before.begin(), before.end(), e) == before.end()) {
+                    EXPECT_TRUE(GetFileAttributesA((Tmp / e).c_str()) & FILE_ATTRIBUTE_HIDDEN) << e;
+                    EXPECT_TRUE(RemoveDirectoryA((Tmp / e).c_str())) << e;
+                }
+        }
+        CopyFileData(sources / names[i], Tmp / names[i]);
+    }
+    EndFileCopies();
+    EXPECT_EQ(Entries(Tmp.Path()), before) << "no work folder or temporary file is left";
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadFileText(Tmp / names[i]), "new " + std::to_string(i));
+    // A replace outside a batch leaves nothing either.
+    WriteFileText(sources / "one.txt", "one");
+    CopyFileData(sources / "one.txt", Tmp / names[0]);
+    EXPECT_EQ(Entries(Tmp.Path()), before);
+    EXPECT_EQ(ReadFileText(Tmp / names[0]), "one");
+}
+
 TEST_F(CopyTest, CancelMidwayKeepsTheOldTarget) {
     std::string src = Tmp / "source.bin", dst = Tmp / "target.txt";
     WritePattern(src, 1 << 20);

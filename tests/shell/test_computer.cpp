@@ -489,6 +489,156 @@ TEST_F(ComputerTest, ProgramManagerMacrosOverDde) {
     EXPECT_EQ(ReadFileText(out), "connect 0\n");
 }
 
+TEST_F(ComputerTest, RequestsTakenOnlyInPartOrWithUnknownCommandsAreRefused) {
+    const std::string out = Tmp / "dde.txt";
+    ASSERT_EQ(RunPeer("qvxddeclient.exe",
+                      Quote(out) + " QUORVEX Progman @nul " + Quote("[Frobnicate(x)]") + " " +
+                          Quote("[ShowGroup(A)][FormatDisk(c)]") + " " + Quote("[exitprogman(1)]") + " " +
+                          Quote("[showgroup(A)]"),
+                      Tmp.Path()),
+              0u);
+    EXPECT_EQ(ReadFileText(out), "connect 1\nnack\nnack\nnack\nnack\nack\n");
+    ASSERT_EQ(ProgmanMacros->Count(), 1) << "only the known command, in any case";
+    EXPECT_EQ(ProgmanMacros->Get(0), "[showgroup(A)]");
+}
+
+TEST_F(ComputerTest, AFullMacroQueueRefusesOnlyWhatDoesNotFit) {
+    const std::string out = Tmp / "dde.txt";
+    for (int i = 1; i < MaxProgmanMacros; ++i) ProgmanMacros->Add("[ShowGroup(G" + std::to_string(i) + ")]");
+    // One place is left: two lines do not fit, one does, then nothing does.
+    ASSERT_EQ(RunPeer("qvxddeclient.exe",
+                      Quote(out) + " QUORVEX Progman @two " + Quote("[ShowGroup(Last)]") + " " +
+                          Quote("[ShowGroup(More)]"),
+                      Tmp.Path()),
+              0u);
+    EXPECT_EQ(ReadFileText(out), "connect 1\nnack\nack\nnack\n");
+    ASSERT_EQ(ProgmanMacros->Count(), MaxProgmanMacros);
+    EXPECT_EQ(ProgmanMacros->Get(MaxProgmanMacros - 1), "[ShowGroup(Last)]");
+
+    // Once an editor takes the queue there is room again: the same
+    // conversation's next requests are taken.
+    int applied = 0;
+    StartMenuEditorLinks.Exists = [] { return true; };
+    StartMenuEditorLinks.RunProgmanMacros = [&] {
+        ++applied;
+        ProgmanMacros->Clear();
+    };
+    ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " QUORVEX Progman @two " + Quote("[ShowGroup(C)]"), Tmp.Path()),
+              0u);
+    EXPECT_EQ(ReadFileText(out), "connect 1\nack\nack\n");
+    EXPECT_GE(applied, 1);
+    StartMenuEditorLinks = TStartMenuEditorLinks();
+}
+
+namespace {
+// The flood's box is closed only once the sender has ended and every post
+// has been handled (in the box's own loop).
+HANDLE FloodPeer = nullptr;
+HWND FloodBoxButton = nullptr;
+bool PostsPending() { return LOWORD(GetQueueStatus(QS_POSTMESSAGE)) != 0; }
+void CALLBACK CloseWhenDry(HWND, UINT, UINT_PTR id, DWORD) {
+    if (WaitForSingleObject(FloodPeer, 0) != WAIT_OBJECT_0 || PostsPending()) return;
+    KillTimer(nullptr, id);
+    PostMessageA(FloodBoxButton, BM_CLICK, 0, 0);
+}
+} // namespace
+
+TEST_F(ComputerTest, AFloodOfCommandsWithoutTargetsShowsOneBoxAndTheShellAnswersAfter) {
+    TaskManagerLinks = TTaskManagerLinks();
+    StartMenuEditorLinks = TStartMenuEditorLinks();
+    int shown = 0, deepest = 0;
+    std::vector<std::string> texts;
+    // The message boxes up at a moment: this thread's shown windows of the
+    // message dialog's class.
+    auto boxesUp = [] {
+        int n = 0;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND h, LPARAM lp) -> BOOL {
+                char cls[32] = "";
+                GetClassNameA(h, cls, sizeof cls);
+                if (IsWindowVisible(h) && lstrcmpA(cls, "TMessageForm") == 0) ++*reinterpret_cast<int*>(lp);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&n));
+        return n;
+    };
+    vcl::TestHooks.OnMessageDialogShow = [&](vcl::TMessageForm& d) {
+        ++shown;
+        deepest = std::max(deepest, boxesUp());
+        texts.push_back(d.Message()->Caption());
+        FloodBoxButton = d.Button(vcl::mbOK)->Handle();
+        SetTimer(nullptr, 0, 50, CloseWhenDry);
+    };
+    for (const char* code : {"4", "5"}) {
+        SCOPED_TRACE(code);
+        shown = 0;
+        deepest = 0;
+        texts.clear();
+        FloodPeer = StartProgram(TestProgramFolder() + "qvxshellsend.exe", std::string("flood ") + code + " 5000",
+                                 Tmp.Path());
+        ASSERT_TRUE(FloodPeer);
+        EXPECT_TRUE(PumpApp([&] {
+            return WaitForSingleObject(FloodPeer, 0) == WAIT_OBJECT_0 && !PostsPending() && boxesUp() == 0;
+        }, 30000));
+        DWORD rc = 1;
+        GetExitCodeProcess(FloodPeer, &rc);
+        CloseHandle(FloodPeer);
+        FloodPeer = nullptr;
+        EXPECT_EQ(rc, 0u) << "every post was delivered";
+        EXPECT_EQ(shown, 1) << "one box for the whole flood";
+        EXPECT_LE(deepest, 1) << "no box over another";
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NE(texts[0].find("not available yet"), std::string::npos) << texts[0];
+        // The shell still answers: a command now runs at once.
+        TaskManagerLinks.ShowTaskManager = [this] { ++TaskManagers; };
+        const int before = TaskManagers;
+        ASSERT_EQ(Send("shell 4"), 0u);
+        EXPECT_EQ(TaskManagers, before + 1);
+        TaskManagerLinks = TTaskManagerLinks();
+    }
+    vcl::TestHooks.OnMessageDialogShow = nullptr;
+}
+
+TEST_F(ComputerTest, AnAtomSweepDeletesOnlyFolderRequestsAndTheDdeServiceStillAnswers) {
+    CreateDirectoryA((Tmp / "swept").c_str(), nullptr);
+    ASSERT_TRUE(SetCurrentDirectoryA(Tmp.Path().c_str()));
+    // Atoms of other programs, one that names a folder here, and the
+    // names the shell itself serves.
+    const ATOM foreign = GlobalAddAtomA("Some other program's atom");
+    const ATOM folder = GlobalAddAtomA("swept");
+    ASSERT_TRUE(foreign && folder);
+    std::vector<std::pair<ATOM, std::string>> before;
+    char buf[300];
+    for (unsigned a = 0xC000; a <= 0xFFFF; ++a) {
+        UINT n = GlobalGetAtomNameA(ATOM(a), buf, sizeof buf);
+        if (n) before.push_back({ATOM(a), std::string(buf, n)});
+    }
+    ASSERT_GT(before.size(), 2u);
+
+    ASSERT_EQ(Send("sweep 3"), 0u);
+    PumpApp([] { return !GetQueueStatus(QS_POSTMESSAGE); }, 20000);
+    PumpApp([] { return false; }, 100);
+
+    size_t gone = 0;
+    for (const auto& [atom, text] : before) {
+        UINT n = GlobalGetAtomNameA(atom, buf, sizeof buf);
+        if (atom == folder) EXPECT_EQ(n, 0u) << "the folder request gives its atom back";
+        else if (n == 0) ++gone, ADD_FAILURE() << "atom " << std::hex << atom << " \"" << text << "\" was deleted";
+    }
+    EXPECT_EQ(gone, 0u);
+    EXPECT_NE(GlobalGetAtomNameA(foreign, buf, sizeof buf), 0u);
+    GlobalDeleteAtom(foreign);
+    ASSERT_EQ(Desktop.Opened.size(), 1u);
+    EXPECT_TRUE(SameText(Desktop.Opened[0], RemoveSlash(Tmp.Path()) + "\\swept")) << Desktop.Opened[0];
+
+    // A DDE client still connects and is served.
+    const std::string out = Tmp / "dde.txt";
+    ASSERT_EQ(RunPeer("qvxddeclient.exe", Quote(out) + " QUORVEX Progman " + Quote("[ShowGroup(Main)]"), Tmp.Path()),
+              0u);
+    EXPECT_EQ(ReadFileText(out), "connect 1\nack\n");
+}
+
 TEST_F(ComputerTest, ProgmanNameWhenTheShellServesProgramManager) {
     const std::string out = Tmp / "dde.txt";
     IsShell = true;

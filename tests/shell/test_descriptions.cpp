@@ -133,3 +133,37 @@ TEST(TransferDescriptionsList, ExistsAfterTheUnitStarts) {
     InitFourDOS();   // once only
     EXPECT_EQ(TransferDescriptions, first);
 }
+
+TEST_F(Descriptions, LookUpsStayRightWhileTheLinesChange) {
+    WriteFileText(File(), "a.txt One\r\nb.txt Two\r\nc.txt Three\r\nB.TXT Later\r\n");
+    TDescriptions d;
+    d.LoadFromFolder(Tmp.Path());
+    int a = 0, b = 0, c = 0, n = 0;
+    EXPECT_EQ(d.GetDescription("b.txt", &b), "Two");
+    EXPECT_EQ(d.GetDescription("C.TXT", &c), "Three");
+    // A line deleted before the others moves them up: found by item and name.
+    d.SetDescription("a.txt", &a, "");
+    EXPECT_EQ(d.GetDescription("b.txt", &b), "Two");
+    EXPECT_EQ(d.GetDescription("whatever", &c), "Three") << "by its item";
+    // The first line of a name goes: the next one of that name is found.
+    d.Delete(0);
+    EXPECT_EQ(d.GetDescription("b.txt", nullptr), "Later");
+    // Lines added at the end, by item and by name.
+    d.SetDescription("new.txt", &n, "Added");
+    d.Add("other.txt Plain");
+    EXPECT_EQ(d.GetDescription("x", &n), "Added") << "by its item";
+    // A look-up by name alone empties the line's item slot.
+    EXPECT_EQ(d.GetDescription("NEW.TXT", nullptr), "Added");
+    EXPECT_EQ(d.GetDescription("x", &n), "");
+    EXPECT_EQ(d.GetDescription("other.txt", nullptr), "Plain");
+    // An item forgotten is found by its name only.
+    d.ForgetItem(&c);
+    EXPECT_EQ(d.GetDescription("whatever", &c), "");
+    EXPECT_EQ(d.GetDescription("c.txt", &c), "Three");
+    // A renamed line by its item takes the new name.
+    d.SetDescription("renamed.txt", &c, "Three again");
+    EXPECT_EQ(d.GetDescription("c.txt", nullptr), "");
+    EXPECT_EQ(d.GetDescription("renamed.txt", nullptr), "Three again");
+    d.Clear();
+    EXPECT_EQ(d.GetDescription("renamed.txt", &c), "");
+}

@@ -1027,3 +1027,89 @@ TEST_F(DesktopProcessTest, AProcessKilledInTheMiddleOfASaveLeavesThePreviousDesk
         }
     }
 }
+
+namespace {
+// The place of H in the stacking order, counted from the front.
+int StackingPlace(HWND h) {
+    int i = 0;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT), ++i)
+        if (w == h) return i;
+    return -1;
+}
+} // namespace
+
+TEST_F(DesktopTest, TheStackingOrderOfFolderWindowsSurvivesRestarts) {
+    const std::vector<std::string> folders = {Folder("Front"), Folder("Middle"), Folder("Back")};
+    MainIni->WriteInteger("Folders", "Count", 3);
+    for (int i = 0; i < 3; ++i) MainIni->WriteString("Folders", "S" + std::to_string(i), folders[size_t(i)]);
+    auto closeAll = [&] {
+        for (const std::string& f : folders) delete Desk->WindowOf(f);
+        PumpFor(10);
+        ASSERT_EQ(CountFolderWindows(), 0);
+    };
+    std::vector<std::string> expected = folders;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(testing::Message() << "start " << run + 1);
+        Desk->Load();
+        std::vector<int> places;
+        for (const std::string& f : expected) {
+            TIconWindow* w = Desk->WindowOf(f);
+            ASSERT_TRUE(w) << f;
+            places.push_back(StackingPlace(w->Handle()));
+        }
+        EXPECT_LT(places[0], places[1]);
+        EXPECT_LT(places[1], places[2]);
+        if (run == 2) {
+            // The user brings the back one to the front before this session ends.
+            TIconWindow* back = Desk->WindowOf(expected[2]);
+            SetWindowPos(back->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            expected = {expected[2], expected[0], expected[1]};
+        }
+        Desk->Save();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(vcl::SameText(MainIni->ReadString("Folders", "S" + std::to_string(i), ""), expected[size_t(i)]))
+                << "S" << i << " " << MainIni->ReadString("Folders", "S" + std::to_string(i), "");
+        closeAll();
+    }
+}
+
+TEST_F(DesktopTest, MinimiseAllGivesEachFolderWindowItsOwnIconPlace) {
+    std::vector<TIconWindow*> windows;
+    for (int i = 0; i < 10; ++i) {
+        TIconWindow* w = Open(Folder("w" + std::to_string(i)));
+        ASSERT_TRUE(w);
+        windows.push_back(w);
+    }
+    Desk->MinimizeFolderWindows();
+    PumpFor(10);
+    const RECT work = DesktopWorkArea();
+    std::vector<RECT> icons;
+    for (TIconWindow* w : windows) {
+        ASSERT_EQ(w->WindowState(), vcl::wsMinimized);
+        HWND icon = w->IconWindow();
+        ASSERT_TRUE(icon);
+        RECT r;
+        GetWindowRect(icon, &r);
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+        for (const RECT& o : icons) {
+            RECT both;
+            EXPECT_FALSE(IntersectRect(&both, &r, &o)) << "icons at " << r.left << "," << r.top << " and " << o.left
+                                                        << "," << o.top << " overlap";
+        }
+        icons.push_back(r);
+    }
+    // Restored and minimised again, a window goes back to its own place.
+    const POINT first = windows[3]->IconPosition();
+    windows[3]->SetWindowState(vcl::wsNormal);
+    windows[3]->SetWindowState(vcl::wsMinimized);
+    EXPECT_EQ(windows[3]->IconPosition().x, first.x);
+    EXPECT_EQ(windows[3]->IconPosition().y, first.y);
+    if (const char* shot = getenv("QUORVEX_SHOT")) {
+        PumpFor(300);
+        WriteFileText(shot, "ready");
+        PumpFor(3000);
+    }
+}

@@ -698,3 +698,145 @@ TEST_F(IconWin, CommandLineFolderOpensInAWindow) {
 }
 
 } // namespace
+
+TEST_F(IconWin, SavedPlacesOffTheScreenComeBackIntoTheWorkArea) {
+    WindowOpen = 2;
+    const std::string path = RemoveSlash(Tmp.Path());
+    const RECT work = WorkAreaRect();
+    const char* places[] = {"99999999,99999999,400,300", "5000,-3000,400,300", "-1124504,20,400,300",
+                            "10,10,99999999,99999999", "-99999999,-99999999,1,1", "300,200,400,300"};
+    for (const char* place : places) {
+        SCOPED_TRACE(place);
+        WindowPosList->SetValue(path, place);
+        TIconWindow* w = Open(Tmp.Path());
+        ASSERT_TRUE(w->PositionRestored);
+        const RECT r = w->BoundsRect();
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+        EXPECT_GE(r.right - r.left, w->MinTrackWidth);
+        EXPECT_GE(r.bottom - r.top, w->MinTrackHeight);
+        // And that is the place saved back.
+        w->StorePosition();
+        int l = 0, t = 0, ww = 0, hh = 0;
+        ASSERT_EQ(sscanf(WindowPosList->Values(path).c_str(), "%d,%d,%d,%d", &l, &t, &ww, &hh), 4);
+        EXPECT_EQ(l, r.left);
+        EXPECT_EQ(t, r.top);
+        Close(w);
+    }
+    // A place that fits stays as it was.
+    WindowPosList->SetValue(path, "300,200,400,300");
+    TIconWindow* w = Open(Tmp.Path());
+    EXPECT_EQ(w->Left(), 300);
+    EXPECT_EQ(w->Top(), 200);
+    EXPECT_EQ(w->Width(), 400);
+}
+
+TEST_F(IconWin, LayoutsWhoseSizesOverflowGiveAWindowInsideTheWorkArea) {
+    const RECT work = WorkAreaRect();
+    struct Case { int columns, rows, gridX, gridY; } cases[] = {
+        {2147483647, 2147483647, 75, 65},
+        {70000, 70000, 32767, 32767},
+        {40000, 3, 75, 65},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " cells " << c.gridX << "x" << c.gridY);
+        LayoutTable[0] = TLayout{0, 1000, c.columns, c.rows};
+        LayoutCount = 1;
+        BrowseGridX = c.gridX;
+        BrowseGridY = c.gridY;
+        int w = 0, h = 0;
+        TIconWindow* win = Open(Tmp.Path());
+        win->WindowSizeFor(c.columns, c.rows, w, h);
+        EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
+        EXPECT_LE(w, work.right - work.left);
+        EXPECT_LE(h, work.bottom - work.top);
+        const RECT r = win->BoundsRect();
+        EXPECT_GT(r.right - r.left, 0);
+        EXPECT_LE(r.right - r.left, work.right - work.left);
+        EXPECT_LE(r.bottom - r.top, work.bottom - work.top);
+        Close(win);
+    }
+}
+
+TEST_F(IconWinIni, NamesAndCaptionsFromTheSettingsAreBoundedWhenRead) {
+    const std::string savedName = DescriptionFile;
+    // A device or anything but a plain file name falls back to the default.
+    for (const char* name : {"COM1", "CON", "NUL", "lpt1.txt", "aux", "..\\other.ion", "c:\\x\\d.ion", "a*b",
+                             "name.", ""}) {
+        SCOPED_TRACE(name);
+        MainIni->WriteString("File system", "DescriptionFile", name);
+        LoadFileSystemSettings();
+        EXPECT_EQ(DescriptionFile, "descript.ion");
+    }
+    MainIni->WriteString("File system", "DescriptionFile", "files.bbs");
+    LoadFileSystemSettings();
+    EXPECT_EQ(DescriptionFile, "files.bbs");
+
+    // Even set by hand, a device name is never opened: the folder opens at
+    // once (a serial port would block the shell for good).
+    UseDescriptions = true;
+    WriteFileText(Tmp / "descript.ion", "a.txt Something\r\n");
+    for (const char* name : {"COM1", "CON", "NUL"}) {
+        SCOPED_TRACE(name);
+        DescriptionFile = name;
+        const ULONGLONG start = GetTickCount64();
+        TIconWindow* w = Open(Tmp.Path());
+        ASSERT_TRUE(w);
+        w->Show();
+        EXPECT_LT(GetTickCount64() - start, 2000u);
+        EXPECT_TRUE(IsWindowVisible(w->Handle()));
+        int i = 0;
+        ASSERT_TRUE(w->Dir->FindName("a.txt", i));
+        EXPECT_EQ(w->Dir->Item(i)->GetDescription(), "");
+        Close(w);
+    }
+    DescriptionFile = savedName;
+
+    // A caption of 40,000 characters is cut where it is read: the window
+    // opens with the first 79.
+    const std::string docs = RemoveSlash(Tmp / "docs");
+    const std::string savedCaptions = CaptionList->Text();
+    // Written by hand, as such an entry comes about.
+    delete MainIni;
+    WriteFileText(Tmp / "quorvex.ini",
+                  "[Quorvex]\r\nQuorvex32=0\r\n[Window captions]\r\n" + docs + "=" + std::string(40000, 'c') + "\r\n");
+    MainIni = new TProfile(Tmp / "quorvex.ini");
+    if (!SoundList) SoundList = new vcl::TStringList;
+    if (!KeyboardList) KeyboardList = new vcl::TStringList;
+    if (!GlobalFont) GlobalFont = new vcl::TFont;
+    LoadSettings();
+    EXPECT_EQ(CaptionList->Values(docs), std::string(79, 'c'));
+    TIconWindow* w = Open(docs);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Caption(), std::string(79, 'c'));
+    CaptionList->SetText(savedCaptions);
+}
+
+TEST_F(IconWin, AHugeDescriptionFileIsReadOnceForAllItems) {
+    // 500 files, and 200,000 lines that describe them and many others.
+    TempFolder big;
+    std::string text;
+    text.reserve(200000 * 24);
+    for (int i = 0; i < 199500; ++i) text += "other" + std::to_string(i) + ".dat Not here\r\n";
+    for (int i = 0; i < 500; ++i) {
+        const std::string name = "file" + std::to_string(i) + ".txt";
+        MakeFile(big / name, 1);
+        text += (i % 2 ? vcl::UpperCase(name) : name) + " Number " + std::to_string(i) + "\r\n";
+    }
+    WriteFileText(big / "descript.ion", text);
+    UseDescriptions = true;
+    const ULONGLONG start = GetTickCount64();
+    TIconWindow* w = Open(big.Path());
+    w->Show();
+    w->Update();
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_LT(took, 1000u) << "the folder took " << took << " ms to open";
+    for (int i : {0, 1, 250, 499}) {
+        int at = 0;
+        ASSERT_TRUE(w->Dir->FindName("file" + std::to_string(i) + ".txt", at));
+        EXPECT_EQ(w->Dir->Item(at)->GetDescription(), "Number " + std::to_string(i));
+    }
+}

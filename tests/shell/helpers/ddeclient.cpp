@@ -1,6 +1,7 @@
 // qvxddeclient OUTFILE SERVICE TOPIC EXECUTE...: opens a DDE conversation
 // and sends each EXECUTE string as one execute request ("@big" stands for a
-// string of 40000 characters). Writes "connect 1" or "connect 0", then one
+// string of 40000 characters, "@nul" for two macros with a zero between
+// them, "@two" for two macros on two lines). Writes "connect 1" or "connect 0", then one
 // line per request: "ack", "nack" (refused) or "fail" (no answer).
 // qvxddeclient serve SERVICE TOPIC READYFILE: serves SERVICE with TOPIC
 // (taking every execute) for 20 s, and writes READYFILE once it serves.
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
     for (int i = 4; conv && i < argc; ++i) {
         std::string s = argv[i];
         if (s == "@big") s = "[CreateGroup(" + std::string(40000, 'x') + ")]";
+        if (s == "@nul") s = std::string("[CreateGroup(A)]\0[DeleteGroup(B)]", 33);
+        if (s == "@two") s = "[ShowGroup(A)]\r\n[ShowGroup(B)]";
         DWORD result = 0;
         HDDEDATA r = DdeClientTransaction(reinterpret_cast<LPBYTE>(s.data()), DWORD(s.size() + 1), conv, nullptr, 0,
                                           XTYP_EXECUTE, 10000, &result);

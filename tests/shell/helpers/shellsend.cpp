@@ -2,6 +2,8 @@
 //   shell CODE [LPARAM]   the registered message with CODE and a number
 //   atom CODE TEXT        a new global atom holding TEXT as the lParam
 //   post HWND MSG WPARAM LPARAM   any message to any window (hex HWND)
+//   flood CODE COUNT      the registered message with CODE, COUNT times
+//   sweep CODE            CODE with every atom number from 0xC000 to 0xFFFF
 // Exit code 0 when the message was posted.
 #include <windows.h>
 
@@ -25,6 +27,19 @@ int main(int argc, char** argv) {
             GlobalDeleteAtom(a);
             return 1;
         }
+        return 0;
+    }
+    if (what == "flood" && argc > 3) {
+        WPARAM code = WPARAM(std::strtoul(argv[2], nullptr, 0));
+        long count = std::strtol(argv[3], nullptr, 0);
+        for (long i = 0; i < count; ++i)
+            if (!quorvex::PostShellCommand(code, 0)) return 1;
+        return 0;
+    }
+    if (what == "sweep") {
+        WPARAM code = WPARAM(std::strtoul(argv[2], nullptr, 0));
+        for (unsigned a = 0xC000; a <= 0xFFFF; ++a)
+            if (!quorvex::PostShellCommand(code, LPARAM(a))) return 1;
         return 0;
     }
     if (what == "post" && argc > 5) {
