@@ -20,6 +20,7 @@ void TProfile::ListSections(TStrings& strings) const {
 }
 
 void TProfile::StorePairs(const std::string& section, const TStrings& strings) {
+    TIniUpdate burst(*this);
     for (int i = 0; i < strings.Count(); ++i) {
         const std::string s = strings[i];
         size_t eq = s.find('=');
@@ -41,11 +42,13 @@ void TProfile::LoadList(const std::string& section, TStrings& strings) const {
 }
 
 void TProfile::WriteList(const std::string& section, const TStrings& strings) {
+    TIniUpdate burst(*this);
     WriteInteger(section, "Count", strings.Count());
     for (int i = 0; i < strings.Count(); ++i) WriteString(section, "S" + std::to_string(i), strings[i]);
 }
 
 void TProfile::StoreList(const std::string& section, const TStrings& strings) {
+    TIniUpdate burst(*this);
     EraseSection(section);
     WriteList(section, strings);
 }
@@ -94,6 +97,7 @@ void TProfile::LoadFont(const std::string& section, TFont& font) const {
 }
 
 void TProfile::StoreFont(const std::string& section, const TFont& font) {
+    TIniUpdate burst(*this);
     WriteString(section, "FontName", font.Name());
     WriteInteger(section, "FontSize", font.Size());
     StoreColor(section, "FontColor", font.Color());
@@ -109,6 +113,7 @@ void TProfile::LoadHeader(const std::string& section, THeaderWidths& header) con
 }
 
 void TProfile::StoreHeader(const std::string& section, const THeaderWidths& header) {
+    TIniUpdate burst(*this);
     WriteInteger(section, "SectionCount", header.SectionCount());
     for (int i = 0; i < header.SectionCount(); ++i)
         WriteInteger(section, "Section" + std::to_string(i), header.SectionWidth(i));

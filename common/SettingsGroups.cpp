@@ -181,6 +181,7 @@ void LoadKeys(const std::vector<TKey>& keys) {
 
 void SaveKeys(const std::vector<TKey>& keys) {
     TProfile& ini = *MainIni;
+    TIniUpdate burst(ini);
     for (const TKey& k : keys) {
         if (!k.Saved) continue;
         switch (k.Kind) {
@@ -420,6 +421,7 @@ void LoadDeskSettings() {
 }
 
 void SaveDeskSettings() {
+    TIniUpdate burst(*MainIni);
     SaveKeys(DeskKeys());
     for (int i = 0; i < ElementColorCount; ++i) MainIni->StoreColor("Colors", ElementColorKeys[i], ElementColors[i]);
 }
@@ -435,6 +437,7 @@ void LoadFileSystemSettings() {
 }
 
 void SaveFileSystemSettings() {
+    TIniUpdate burst(*MainIni);
     SaveKeys(FileSystemKeys());
     MainIni->WriteString(kFileSystem, "IconStrings", IconStrings);
     for (const THintKey& h : kHintKeys) MainIni->WriteBool("Preferences", h.Ident, *h.Var);

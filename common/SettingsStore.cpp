@@ -1,5 +1,7 @@
 #include "common/SettingsStore.h"
 
+#include <set>
+
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
 #include "common/Links.h"
@@ -111,7 +113,7 @@ void LoadSettings() {
     TProfile& ini = *MainIni;
 
     FirstRun = ini.ReadBool("Quorvex", "Quorvex32", true);
-    if (FirstRun) ini.WriteBool("Quorvex", "Quorvex32", false);
+    if (FirstRun) WriteSettingsInBackground([&ini] { ini.WriteBool("Quorvex", "Quorvex32", false); });
 
     ini.LoadFont("Display", *GlobalFont);
     NormalHintPause = ini.ReadInteger("Quorvex", "NormalHintPause", 800);
@@ -161,8 +163,23 @@ void LoadSettings() {
     SettingsLinks.LoadGroups();
 
     if (FirstRun) {
-        TIniFile control("control.ini");
-        control.WriteString("Color schemes", "Windows 95 standard", kColorScheme);
+        WriteSettingsInBackground([] {
+            TIniFile control("control.ini");
+            control.WriteString("Color schemes", "Windows 95 standard", kColorScheme);
+        });
+    }
+}
+
+void WriteSettingsInBackground(const std::function<void()>& write) {
+    static std::set<std::string> told;
+    try {
+        write();
+    } catch (const EIniWriteError& e) {
+        if (!told.insert(AnsiLowerCase(e.FileName)).second) return;
+        Exception shown(e.Message + "\n\nQuorvex goes on with the settings as they were read; changes to them "
+                                    "are not saved while the file cannot be written.");
+        if (Application) Application->ShowException(shown);
+        else MessageBoxA(nullptr, shown.Message.c_str(), "Quorvex", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     }
 }
 

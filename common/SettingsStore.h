@@ -72,4 +72,11 @@ void OpenMainIni();
 void LoadSettings();
 void AnnounceSettingsChanged(TSettingsChanges changes);
 
+// Runs WRITE, a write of settings that the user did not ask for (a window
+// closing, the start-up's own marks). A settings file that cannot be
+// written never stops the caller: the first failure of each file in a run
+// is shown, naming the file and the reason, and the shell goes on with the
+// settings as they were read.
+void WriteSettingsInBackground(const std::function<void()>& write);
+
 } // namespace quorvex

@@ -780,32 +780,19 @@ void TDesktop::Save() {
     TCursorPush cursor(*this, crHourGlass);
     BinLinks.TrimBinProc();
     if (!MainIni) return;
-    // The desktop is written into a copy of the settings file, which then
-    // replaces the file in one move: a failure or a crash at any point
-    // leaves the previous desktop whole.
-    const std::string file = MainIni->FileName();
-    const std::string temp = file + ".new";
-    MainIni->UpdateFile();
-    DeleteFileA(temp.c_str());
-    if (!CopyFileA(file.c_str(), temp.c_str(), FALSE) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        DWORD e = GetLastError();
-        throw Exception("Unable to write to " + file + ". " + SysErrorMessage(e));
-    }
+    // The whole desktop is one write of the settings file, which puts the
+    // new file in place in one move only once it is whole: a failure or a
+    // crash at any point leaves the previous desktop whole, and a failure
+    // is raised to the caller.
     int step = 0;
+    MainIni->BeginUpdate();
     try {
-        TProfile ini(temp);
-        WriteDesktop(ini, step);
-        ini.UpdateFile();
-        if (!MoveFileExA(temp.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            DWORD e = GetLastError();
-            throw Exception("Unable to write to " + file + ". " + SysErrorMessage(e));
-        }
+        WriteDesktop(*MainIni, step);
     } catch (...) {
-        DeleteFileA(temp.c_str());
+        MainIni->CancelUpdate();
         throw;
     }
-    // What the system holds of the old file is dropped.
-    MainIni->UpdateFile();
+    MainIni->EndUpdate();
     ++step;
     if (TestHooks.DesktopSaveStepHook) TestHooks.DesktopSaveStepHook(step);
 }

@@ -112,6 +112,7 @@ void LoadColumnWidths() {
 
 void SaveColumnWidths() {
     if (!MainIni) return;
+    TIniUpdate burst(*MainIni);
     MainIni->WriteInteger(kFileSystemSection, "NameColWidth", NameColWidth);
     MainIni->WriteInteger(kFileSystemSection, "SizeColWidth", SizeColWidth);
     MainIni->WriteInteger(kFileSystemSection, "TypeColWidth", TypeColWidth);
@@ -740,12 +741,18 @@ void TIconWindow::FormActivate(TObject*) { SetEnvironment(); }
 void TIconWindow::FormClose(TObject*, TCloseAction& action) {
     action = caFree;
     PlaySoundOf("WindowClose");
-    SaveColumnWidths();
-    if (IsExplorerOwned()) {
-        if (MainIni) {
+    // The widths and the explorer's place are one write, and a settings
+    // file that cannot take it never keeps the window open.
+    WriteSettingsInBackground([this] {
+        if (!MainIni) return;
+        TIniUpdate burst(*MainIni);
+        SaveColumnWidths();
+        if (IsExplorerOwned()) {
             SavePosition(*MainIni, "Explorer");
             if (DragPanel) MainIni->WriteInteger("Explorer", "TreeWidth", DragPanel->Left());
         }
+    });
+    if (IsExplorerOwned()) {
         if (ExplorerForm) ExplorerForm->Close();
     } else if (WindowOpen == 2) {
         StorePosition();

@@ -159,17 +159,19 @@ void RunCommandLine(const std::vector<std::string>& args) {
     Launch(args[0], params, SW_SHOW);
 }
 
-int QuorvexMain() {
-    InitApplication("Quorvex");
-    RegisterStdControls();
-    RegisterExtControls();
-    InitUnits();
+namespace {
 
-    if (HandOverToRunningCopy()) {
-        RunExitProcs();
-        DoneApplication();
-        return 0;
+void EndOfRun() {
+    DoneApplication();
+    SplashForm = nullptr;
+    RunExitProcs();
+    if (InstanceMutex) {
+        CloseHandle(InstanceMutex);
+        InstanceMutex = nullptr;
     }
+}
+
+int RunShell() {
 
     LogonLinks.SelectUser();
     OpenMainIni();
@@ -221,14 +223,37 @@ int QuorvexMain() {
     Application->Run();
 
     if (IsShell) EndWindowsSession();   // a refusal by some program does not keep the shell
-    DoneApplication();
-    SplashForm = nullptr;
-    RunExitProcs();
-    if (InstanceMutex) {
-        CloseHandle(InstanceMutex);
-        InstanceMutex = nullptr;
-    }
+    EndOfRun();
     return 0;
+}
+
+} // namespace
+
+int QuorvexMain() {
+    InitApplication("Quorvex");
+    RegisterStdControls();
+    RegisterExtControls();
+    try {
+        InitUnits();
+        if (HandOverToRunningCopy()) {
+            RunExitProcs();
+            DoneApplication();
+            return 0;
+        }
+        return RunShell();
+    } catch (...) {
+        // Nothing ends the shell unseen: what stopped it is shown, then
+        // everything made so far is freed.
+        try {
+            if (Application) Application->HandleException(Application);
+        } catch (...) {
+        }
+        try {
+            EndOfRun();
+        } catch (...) {
+        }
+        return 1;
+    }
 }
 
 } // namespace quorvex

@@ -80,6 +80,7 @@ void TExtForm::SavePosition(TProfile& ini, const std::string& section) {
         GetWindowPlacement(Handle(), &wp);
         r = wp.rcNormalPosition;
     }
+    TIniUpdate burst(ini);
     ini.WriteInteger(section, "Left", r.left);
     ini.WriteInteger(section, "Top", r.top);
     ini.WriteInteger(section, "Width", r.right - r.left);
