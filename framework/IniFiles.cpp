@@ -110,13 +110,43 @@ std::string Unquoted(std::string v) {
 }
 
 [[noreturn]] void RaiseWrite(const std::string& file, DWORD code, const std::string& reason = std::string()) {
-    std::string why = reason.empty() ? SysErrorMessage(code) : reason;
+    std::string why = !reason.empty()                                           ? reason
+                      : code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL ? "The disk is full."
+                                                                                  : SysErrorMessage(code);
     throw EIniWriteError("Unable to write to " + file + ". " + why, code, file);
 }
 
 } // namespace
 
 // ---- Writing a file whole, in one move
+
+namespace {
+
+// The temporary files of writes that a killed process left in FOLDER go,
+// once per folder and run; only old ones, as another process may be
+// writing one right now.
+void RemoveLeftovers(const std::string& folder) {
+    static std::vector<std::string> cleaned;
+    static std::mutex m;
+    std::lock_guard<std::mutex> g(m);
+    const std::string key = FoldUtf8(folder);
+    for (const std::string& c : cleaned)
+        if (c == key) return;
+    cleaned.push_back(key);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t limit = (uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime) - 10ull * 60 * 10000000;
+    WIN32_FIND_DATAA fd;
+    HANDLE f = FindFirstFileA((folder + "~qi?????.tmp").c_str(), &fd);
+    if (f == INVALID_HANDLE_VALUE) return;
+    do {
+        const uint64_t t = uint64_t(fd.ftLastWriteTime.dwHighDateTime) << 32 | fd.ftLastWriteTime.dwLowDateTime;
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && t < limit) DeleteFileA((folder + fd.cFileName).c_str());
+    } while (FindNextFileA(f, &fd));
+    FindClose(f);
+}
+
+} // namespace
 
 void WriteFileReplacing(const std::string& path, const std::string& text) {
     if (path.empty() || path.size() >= MAX_PATH)
@@ -136,6 +166,7 @@ void WriteFileReplacing(const std::string& path, const std::string& text) {
 
     const size_t slash = path.find_last_of("\\/");
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    RemoveLeftovers(folder);
     static unsigned counter = 0;
     std::string temp;
     HANDLE h = INVALID_HANDLE_VALUE;

@@ -1,11 +1,14 @@
 // The program body from start to end, twice: as the Windows shell and not.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "shell/Background.h"
 #include "shell/Compsys.h"
 #include "shell/Desktop.h"
+#include "framework/Dialogs.h"
 #include "framework/Forms.h"
 #include "shell/IconWin.h"
 #include "framework/IniFiles.h"
@@ -420,4 +423,61 @@ TEST(Body, TheStartUpStepsOfLaterUnitsComeInTheirPlaces) {
     EXPECT_EQ(run.rc, 0);
     EXPECT_EQ(steps, (std::vector<std::string>{"startmenu", "bin computer", "taskbar computer progress",
                                                "loadmenu computer progress"}));
+}
+
+TEST(Body, AFirstRunWithAnUnwritableSettingsFileSaysSoOnceAndRuns) {
+    WindowsFileBackup system("system.ini");
+    WindowsFileBackup win("win.ini");
+    WindowsFileBackup control("control.ini");
+    TIniFile("win.ini").DeleteKey("Quorvex", "LoadFromWinDir");
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& file)> arrange;   // false: cannot be made here
+        std::function<void(const std::string& file)> undo;
+        const char* reason;
+    };
+    const std::string text = "[Preferences]\r\nRestoreSys=1\r\n[Mine]\r\nName=Ren\xe9\r\n";
+    const Case cases[] = {
+        {"a folder of that name", [](const std::string& f) { return CreateDirectoryA(f.c_str(), nullptr) != 0; },
+         [](const std::string&) {}, "folder"},
+        {"a read-only file",
+         [&](const std::string& f) {
+             WriteFileText(f, text);
+             return SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+         },
+         [](const std::string& f) { SetFileAttributesA(f.c_str(), FILE_ATTRIBUTE_NORMAL); }, "read-only"},
+        {"an immutable file",
+         [&](const std::string& f) {
+             WriteFileText(f, text);
+             return RunUnixProgram("/usr/bin/chattr", "+i \"" + UnixPath(f) + "\"");
+         },
+         [](const std::string& f) { RunUnixProgram("/usr/bin/chattr", "-i \"" + UnixPath(f) + "\""); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder settings;
+        const std::string file = settings / "quorvex.ini";
+        if (!c.arrange(file)) {
+            std::printf("[ SKIPPED  ] %s cannot be made here\n", c.name);
+            c.undo(file);
+            continue;
+        }
+        std::vector<std::string> shown;
+        vcl::TestHooks.OnMessageDialogShow = [&](TMessageForm& d) {
+            shown.push_back(d.Message()->Caption());
+            PostMessageA(d.Button(mbOK)->Handle(), BM_CLICK, 0, 0);
+        };
+        BodyRun run = RunBody("progman.exe", settings.Path());
+        vcl::TestHooks.OnMessageDialogShow = nullptr;
+        const bool wasFolder = (GetFileAttributesA(file.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        const std::string after = wasFolder ? std::string() : ReadFileText(file);
+        c.undo(file);
+        // It ran through its start-up to its message loop and ended as always.
+        EXPECT_EQ(run.rc, 0);
+        EXPECT_TRUE(run.inTheLoop);
+        ASSERT_EQ(shown.size(), 1u) << "one message, naming the file and the reason";
+        EXPECT_NE(shown[0].find(file), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(c.reason), std::string::npos) << shown[0];
+        if (!wasFolder) EXPECT_EQ(after, text);
+    }
 }

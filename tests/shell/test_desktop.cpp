@@ -8,7 +8,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
+#include <random>
 #include <memory>
 #include <set>
 
@@ -1112,4 +1114,142 @@ TEST_F(DesktopTest, MinimiseAllGivesEachFolderWindowItsOwnIconPlace) {
         WriteFileText(shot, "ready");
         PumpFor(3000);
     }
+}
+
+// ---- Settings files that cannot take a write
+
+namespace {
+
+// A settings file of some size with a long value and sections no unit of
+// the desktop reads, as a user's file has after a while.
+std::string LargeSettings(size_t sections) {
+    std::string text = "[Quorvex]\r\nQuorvex32=0\r\n[Computer]\r\nCaption=" + std::string(287, 'c') +
+                       "\r\nLeft=10\r\nTop=20\r\n[Preferences]\r\nSaveWindows=1\r\n";
+    for (size_t i = 0; i < sections; ++i)
+        text += "[Other" + std::to_string(i) + "]\r\nName=Ren\xe9 " + std::to_string(i) + "\r\nList=" +
+                std::string(40, char('a' + i % 26)) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+TEST_F(DesktopTest, AWriteTheFileCannotTakeKeepsTheFileAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char* reason;
+    };
+    const std::string small = SmallDrive();
+    std::string onSmall;
+    if (!small.empty()) {
+        onSmall = small + "full" + std::to_string(GetCurrentProcessId()) + "\\";
+        CreateDirectoryA(onSmall.c_str(), nullptr);
+    }
+    const Case cases[] = {{"read-only file", Temp.Path(), "read-only"},
+                          {"full drive", onSmall, "disk is full"}};
+    const std::string text = LargeSettings(6000);   // about 400 kB
+    std::string w = Folder("w");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder.empty()) {
+            std::printf("[ SKIPPED  ] %s: no small drive R: (scripts/test.sh mounts it)\n", c.name);
+            continue;
+        }
+        const std::string file = c.folder + "quorvex.ini";
+        WriteFileText(file, text);
+        delete MainIni;
+        MainIni = new TProfile(file);
+        if (std::string(c.reason) == "read-only") SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+        else ASSERT_TRUE(FillDrive(small, onSmall + "filler.bin", 64 * 1024));
+        ASSERT_NE(Open(w), nullptr);
+
+        // The desktop save, and a single key.
+        for (int road = 0; road < 2; ++road) {
+            try {
+                if (road == 0) Desk->Save();
+                else MainIni->WriteString("Computer", "Caption", std::string(300, 'n'));
+                ADD_FAILURE() << "the write was reported as done (road " << road << ")";
+            } catch (const vcl::EIniWriteError& e) {
+                EXPECT_NE(e.Message.find(file), std::string::npos) << e.Message;
+                EXPECT_NE(vcl::LowerCase(e.Message).find(c.reason), std::string::npos) << e.Message;
+            }
+            EXPECT_EQ(ReadFileText(file), text) << "road " << road;
+            EXPECT_EQ(MainIni->ReadString("Computer", "Caption", "").size(), 287u);
+        }
+        EXPECT_EQ(MainIni->ReadString("Folders", "Count", "none"), "none");
+        WIN32_FIND_DATAA fd;
+        HANDLE f = FindFirstFileA((c.folder + "~qi*").c_str(), &fd);
+        EXPECT_EQ(f, INVALID_HANDLE_VALUE) << "a temporary file is left behind";
+        if (f != INVALID_HANDLE_VALUE) FindClose(f);
+
+        // Once the file can be written, the same save goes through.
+        SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA((onSmall + "filler.bin").c_str());
+        Desk->Save();
+        EXPECT_EQ(MainIni->ReadInteger("Folders", "Count", 0), 1);
+        EXPECT_EQ(MainIni->ReadString("Other5999", "Name", ""), "Ren\xc3\xa9 5999");
+        EXPECT_NE(ReadFileText(file).find("[Other17]\r\nName=Ren\xe9 17\r\n"), std::string::npos);
+        Desk->CloseFolderWindows(w);
+        PumpFor(10);
+    }
+    if (!onSmall.empty()) {
+        DeleteFileA((onSmall + "quorvex.ini").c_str());
+        DeleteFileA((onSmall + "filler.bin").c_str());
+        RemoveDirectoryA(onSmall.c_str());
+    }
+}
+
+TEST_F(DesktopProcessTest, KillsRightAfterFolderWindowsCloseLeaveTheSettingsWhole) {
+    // A settings file of 2 MB; the widths come first, so that every whole
+    // file has one size, whatever widths it holds.
+    TempFolder settings;
+    const std::string head = "[File system]\r\nNameColWidth=100\r\nSizeColWidth=100\r\nTypeColWidth=100\r\n"
+                             "DateColWidth=100\r\nAttrColWidth=100\r\n";
+    std::string rest = LargeSettings(26000);
+    const std::string text = head + rest;
+    ASSERT_GT(text.size(), 2000000u);
+    const std::string file = settings / "quorvex.ini";
+    std::string dir = MakeFolder("listed");
+    std::mt19937 random(12345);
+    int kills = 0, changed = 0, midWrite = 0;
+    for (int round = 0; round < 32; ++round) {
+        SCOPED_TRACE(testing::Message() << "kill " << round);
+        WriteFileText(file, text);
+        DeleteFileA((settings / "ready.txt").c_str());
+        HANDLE p = StartProgram(TestProgramFolder() + "qvxdesk.exe", "columns " + Quoted(settings.Path()) + " " +
+                                                                         Quoted(dir), "");
+        ASSERT_NE(p, nullptr);
+        for (int i = 0; i < 3000 && !FileExists(settings / "ready.txt"); ++i) {
+            if (WaitForSingleObject(p, 10) == WAIT_OBJECT_0) break;
+        }
+        ASSERT_TRUE(FileExists(settings / "ready.txt"));
+        // Somewhere in the windows' closing and the writes that follow.
+        Sleep(30 + random() % 91);
+        ASSERT_TRUE(TerminateProcess(p, 9));
+        WaitForSingleObject(p, 10000);
+        CloseHandle(p);
+        ++kills;
+
+        const std::string now = ReadFileText(file);
+        ASSERT_EQ(now.size(), text.size());
+        ASSERT_EQ(now.compare(head.size(), std::string::npos, rest), 0) << "the rest of the file changed";
+        TProfile ini(file);
+        const int name = ini.ReadInteger("File system", "NameColWidth", -1);
+        ASSERT_GE(name, 100);
+        for (const char* key : {"SizeColWidth", "TypeColWidth", "DateColWidth", "AttrColWidth"})
+            EXPECT_EQ(ini.ReadInteger("File system", key, -1), name) << key << ": the five widths are one write";
+        if (name != 100) ++changed;
+        // A kill in the middle of a write leaves its temporary file, never a cut settings file.
+        WIN32_FIND_DATAA fd;
+        HANDLE f = FindFirstFileA((settings / "~qi*.tmp").c_str(), &fd);
+        if (f != INVALID_HANDLE_VALUE) {
+            ++midWrite;
+            do DeleteFileA((settings / fd.cFileName).c_str());
+            while (FindNextFileA(f, &fd));
+            FindClose(f);
+        }
+    }
+    std::printf("%d of %d kills came in the middle of a write\n", midWrite, kills);
+    EXPECT_GE(kills, 30);
+    EXPECT_GT(changed, 0) << "no kill came after a write";
 }

@@ -1,6 +1,10 @@
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "framework/SysUtils.h"
 
 namespace testing_support {
 
@@ -139,11 +143,62 @@ HANDLE StartProgram(const std::string& exe, const std::string& args, const std::
     return pi.hProcess;
 }
 
+static bool RunStart(const std::string& exe, std::string cmd, const std::function<void(HANDLE)>& wait);
+
 bool RunXdotool(const std::string& args, const std::function<void(HANDLE)>& wait) {
     char sys[MAX_PATH];
     GetSystemDirectoryA(sys, MAX_PATH);
     std::string exe = std::string(sys) + "\\start.exe";
     std::string cmd = "\"" + exe + "\" /wait /unix /usr/bin/xdotool " + args;
+    return RunStart(exe, cmd, wait);
+}
+
+std::string UnixPath(const std::string& path) {
+    using ToUnix = char*(__cdecl*)(const wchar_t*);
+    auto f = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+    if (!f) return std::string();
+    char* p = f(vcl::Utf8ToWide(path).c_str());
+    if (!p) return std::string();
+    std::string s = p;
+    HeapFree(GetProcessHeap(), 0, p);
+    return s;
+}
+
+bool RunUnixProgram(const std::string& program, const std::string& args) {
+    char sys[MAX_PATH];
+    GetSystemDirectoryA(sys, MAX_PATH);
+    std::string exe = std::string(sys) + "\\start.exe";
+    return RunStart(exe, "\"" + exe + "\" /wait /unix " + program + " " + args, {});
+}
+
+std::string SmallDrive() {
+    ULARGE_INTEGER avail{}, total{}, free{};
+    if (GetDriveTypeA("R:\\") <= DRIVE_NO_ROOT_DIR) return std::string();
+    if (!GetDiskFreeSpaceExA("R:\\", &avail, &total, &free)) return std::string();
+    return total.QuadPart <= (16u << 20) ? "R:\\" : std::string();
+}
+
+bool FillDrive(const std::string& drive, const std::string& filler, uint64_t leave) {
+    ULARGE_INTEGER avail{}, total{}, free{};
+    if (!GetDiskFreeSpaceExA(drive.c_str(), &avail, &total, &free)) return false;
+    HANDLE h = CreateFileA(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    std::vector<char> block(4096, 'f');
+    uint64_t want = avail.QuadPart > leave ? avail.QuadPart - leave : 0;
+    for (uint64_t done = 0; done < want;) {
+        DWORD put = 0;
+        DWORD n = DWORD(std::min<uint64_t>(block.size(), want - done));
+        if (!WriteFile(h, block.data(), n, &put, nullptr) || put == 0) break;
+        done += put;
+    }
+    CloseHandle(h);
+    if (!GetDiskFreeSpaceExA(drive.c_str(), &avail, &total, &free)) return false;
+    return avail.QuadPart <= leave;
+}
+
+// Runs Wine's start with the command line CMD and waits as RunXdotool does.
+static bool RunStart(const std::string& exe, std::string cmd, const std::function<void(HANDLE)>& wait) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};

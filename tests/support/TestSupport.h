@@ -68,4 +68,19 @@ HANDLE StartProgram(const std::string& exe, const std::string& args, const std::
 // True when xdotool succeeded.
 bool RunXdotool(const std::string& args, const std::function<void(HANDLE)>& wait = {});
 
+// The host's path of a Windows path (Wine's own mapping); empty when there
+// is none.
+std::string UnixPath(const std::string& path);
+// Runs a program of the host (such as /usr/bin/chattr) with ARGS and waits
+// up to 10 s; true when it succeeded.
+bool RunUnixProgram(const std::string& program, const std::string& args);
+
+// Drive R: of the tests: a file system of a few megabytes of its own
+// (scripts/test.sh mounts it), for the tests of full disks. Its root ("R:\"),
+// or empty when the drive is missing or not small.
+std::string SmallDrive();
+// Fills DRIVE (a root such as "R:\") with the file FILLER until LEAVE bytes
+// are free, or fewer; true when it got there.
+bool FillDrive(const std::string& drive, const std::string& filler, uint64_t leave);
+
 } // namespace testing_support

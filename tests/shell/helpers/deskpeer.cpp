@@ -6,6 +6,10 @@
 //                             step STEP (exit code 77); FOLDER\quorvex.ini.before
 //                             holds the file as it was before the save
 //   load FOLDER REPORT        loads the desktop and writes what it made to REPORT
+//   columns FOLDER DIR        opens and closes folder windows on DIR until it is
+//                             killed, each closed with column widths of its own
+//                             (all five alike); FOLDER\ready.txt appears once the
+//                             first window has closed
 // Script lines: "folder PATH;L;T;W;H", "short CAPTION;X;Y",
 // "computer L;T;W;H;X;Y", "bin L;T;W;H;X;Y".
 #include <windows.h>
@@ -132,6 +136,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
             }
             DesktopManager->Save();
             if (mode == "save") std::ofstream(folder + "steps.txt") << last << "\n";
+        } else if (mode == "columns") {
+            for (int i = 1;; ++i) {
+                NameColWidth = SizeColWidth = TypeColWidth = DateColWidth = AttrColWidth = 100 + i % 900;
+                TIconWindow* w = TIconWindow::CreateForFolder(vcl::Application, args[2], "*.*");
+                w->Show();
+                w->Close();
+                vcl::Application->ProcessMessages();
+                if (i == 1) std::ofstream(folder + "ready.txt") << "1\n";
+            }
         } else if (mode == "load") {
             DesktopManager->Load();
             Report(args[2]);
