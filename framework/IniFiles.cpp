@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <list>
@@ -561,6 +562,32 @@ TLine MakeLine(const std::string& text, const std::string& eol) {
     return l;
 }
 
+// A line inserted at AT into section S (at or before its end): the index
+// follows without being built again.
+void IndexInsertedLine(TDocument& d, size_t si, size_t at) {
+    if (!d.indexed) return;
+    for (size_t k = si + 1; k < d.sections.size(); ++k) {
+        TSection& t = d.sections[k];
+        ++t.header;
+        ++t.end;
+        for (size_t& i : t.keys) ++i;
+        for (auto& e : t.index) ++e.second;
+    }
+    TSection& s = d.sections[si];
+    ++s.end;
+    for (size_t& i : s.keys)
+        if (i >= at) ++i;
+    for (auto& e : s.index)
+        if (e.second >= at) ++e.second;
+    const TLine& l = d.lines[at];
+    if (l.kind != TLineKind::Key) {
+        d.indexed = false;
+        return;
+    }
+    s.keys.insert(std::upper_bound(s.keys.begin(), s.keys.end(), at), at);
+    s.index.emplace(FoldBytes(l.text.data() + l.nameBegin, l.nameEnd - l.nameBegin), at);
+}
+
 // The cache: every live document by path, and the last few used.
 struct TCache {
     std::unordered_map<std::string, std::weak_ptr<TDocument>> byPath;
@@ -682,7 +709,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
             if (d.lines[i].kind != TLineKind::Blank) at = i + 1;
         if (at > 0) EnsureEol(d, at - 1);
         d.lines.insert(d.lines.begin() + long(at), MakeLine(key + "=" + val, d.eol));
-        d.indexed = false;
+        IndexInsertedLine(d, size_t(s - d.sections.data()), at);
         Changed(d);
         return;
     }
@@ -690,7 +717,23 @@ void TIniFile::WriteString(const std::string& section, const std::string& ident,
     if (!d.lines.empty()) EnsureEol(d, d.lines.size() - 1);
     d.lines.push_back(MakeLine("[" + sec + "]", d.eol));
     d.lines.push_back(MakeLine(key + "=" + val, d.eol));
-    d.indexed = false;
+    if (d.indexed) {
+        // The new section is the last one: it joins the index as it is.
+        const size_t header = d.lines.size() - 2;
+        const TLine& h = d.lines[header];
+        TSection ns;
+        ns.folded = FoldBytes(h.text.data() + h.nameBegin, h.nameEnd - h.nameBegin);
+        ns.header = long(header);
+        ns.end = d.lines.size();
+        const TLine& k = d.lines[header + 1];
+        if (k.kind == TLineKind::Key) {
+            ns.keys.push_back(header + 1);
+            ns.index.emplace(FoldBytes(k.text.data() + k.nameBegin, k.nameEnd - k.nameBegin), header + 1);
+        }
+        d.sections.back().end = header;
+        d.sections.push_back(std::move(ns));
+        d.sectionIndex.emplace(d.sections.back().folded, d.sections.size() - 1);
+    }
     Changed(d);
 }
 

@@ -167,9 +167,10 @@ TEST(IniEngine, WritesAsTheProfileFunctionsDo) {
         {'w', "Twice", "b", "into the first"}, {'w', "Fresh", "k", "v"}, {'w', "Keep", "bare", "now a value"},
         {'w', "Keep", "lead", "   leading blanks"}, {'w', "Tail", "u", "2"}, {'d', "Twice", "a", nullptr},
         {'e', "Twice", nullptr, nullptr}, {'d', "Keep", "missing", nullptr}, {'e', "Missing", nullptr, nullptr},
-        {'w', " Spaced ", " key ", "v "},
+        {'w', " Spaced ", " key ", "v "}, {'w', "Keep", "k", "k1"}, {'w', "Fresh", "t", "t1"}, {'w', "Keep", "u", "u1"},
+        {'w', "Another", "a", "a1"}, {'w', "Another", "b", "b1"}, {'w', "Fresh", "a", "a2"}, {'w', "Tail", "k", "k2"},
     };
-    const char* const sections[] = {"Twice", "Keep", "Fresh", "Tail", "Spaced", "Missing"};
+    const char* const sections[] = {"Twice", "Keep", "Fresh", "Tail", "Spaced", "Missing", "Another"};
     const char* const keys[] = {"a", "b", "x", "y", "new", "bare", "lead", "k", "t", "u", "key"};
     TempFolder tmp;
     const std::string ours = tmp / "ours.ini", theirs = tmp / "theirs.ini";
@@ -183,19 +184,23 @@ TEST(IniEngine, WritesAsTheProfileFunctionsDo) {
         WritePrivateProfileStringA(op.section, op.kind == 'e' ? nullptr : op.key, op.value, theirs.c_str());
     }
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, theirs.c_str());
-    TIniFile fresh(ours);   // read from the file, as a new process would
-    for (const char* s : sections) {
-        for (const char* k : keys)
-            EXPECT_EQ(fresh.ReadString(s, k, "-"), Platform(theirs, s, k, "-")) << "[" << s << "] " << k;
+    // As the engine holds the file after the writes, then as it reads it again.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as held" : "read again");
+        if (pass == 1) ini.UpdateFile();
+        for (const char* s : sections) {
+            for (const char* k : keys)
+                EXPECT_EQ(ini.ReadString(s, k, "-"), Platform(theirs, s, k, "-")) << "[" << s << "] " << k;
+            TStringList names;
+            ini.ReadSection(s, names);
+            EXPECT_EQ(Joined(names), PlatformList(theirs, s)) << "keys of [" << s << "]";
+        }
         TStringList names;
-        fresh.ReadSection(s, names);
-        EXPECT_EQ(Joined(names), PlatformList(theirs, s)) << "keys of [" << s << "]";
+        ini.ReadSections(names);
+        std::vector<char> buf(4096);
+        DWORD n = GetPrivateProfileSectionNamesA(buf.data(), DWORD(buf.size()), theirs.c_str());
+        EXPECT_EQ(Joined(names), Listing(buf.data(), n));
     }
-    TStringList names;
-    fresh.ReadSections(names);
-    std::vector<char> buf(4096);
-    DWORD n = GetPrivateProfileSectionNamesA(buf.data(), DWORD(buf.size()), theirs.c_str());
-    EXPECT_EQ(Joined(names), Listing(buf.data(), n));
 }
 
 TEST(IniEngine, BytesAWriteDoesNotChangeAreKept) {
