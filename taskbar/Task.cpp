@@ -43,6 +43,8 @@ constexpr UINT kPendingPoll = 50;
 // Windows kept pending at most: a flood of hidden windows cannot grow the
 // list without bound.
 constexpr size_t kMaxPending = 8192;
+// Reports that keep coming delay a layout by at most this (ms).
+constexpr ULONGLONG kLayoutBatch = 100;
 // A slide never blocks the shell longer than this (ms).
 constexpr int kMaxSlideMs = 800;
 
@@ -220,6 +222,11 @@ void TTaskbar::FormDestroy(TObject*) {
     PendingWindows.clear();
     FPendingSince.clear();
     TaskbarForm = nullptr;
+    FCaptionCanvas.reset();
+    if (FMeasureDC) {
+        DeleteDC(FMeasureDC);
+        FMeasureDC = nullptr;
+    }
     if (DesktopManager) DesktopManager->ArrangeTaskIcons();
 }
 
@@ -280,6 +287,8 @@ void TTaskbar::Configure() {
         b->SetDown(false);
         b->Font().Assign(Font());
         b->UpdateGlyph();
+        b->FittedRoom = -1;   // fitted again in the new font and options
+        b->UpdateCaption();
     }
     ActiveIndex = -1;
 
@@ -495,6 +504,7 @@ void TTaskbar::ClockTick() {
 void TTaskbar::RequestLayout() {
     if (FLayoutPending) return;
     FLayoutPending = true;
+    FLayoutSince = GetTickCount64();
     if (HandleAllocated()) PostMessageA(FHandle, CM_LAYOUT, 0, 0);
 }
 
@@ -520,22 +530,27 @@ void TTaskbar::ArrangeButtons() {
     in.Count = int(Buttons.size());
     std::vector<RECT> places = LayOutTaskButtons(in);
     HDWP dwp = BeginDeferWindowPos(int(places.size()));
+    int moved = 0;
     for (size_t i = 0; i < places.size(); ++i) {
         TTaskButton* b = Buttons[i];
         const RECT& r = places[i];
-        const bool moved = b->Left() != r.left || b->Top() != r.top || b->Width() != r.right - r.left ||
-                           b->Height() != r.bottom - r.top;
-        if (!moved) continue;
+        const bool changed = b->Left() != r.left || b->Top() != r.top || b->Width() != r.right - r.left ||
+                             b->Height() != r.bottom - r.top;
+        if (!changed) continue;
         if (dwp && b->HandleAllocated()) {
             b->NoteBounds(r);
             dwp = DeferWindowPos(dwp, b->Handle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOREDRAW | SWP_NOSENDCHANGING);
+            ++moved;
         } else {
             b->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
     }
     if (dwp) EndDeferWindowPos(dwp);
     UpdateCaptions();
+    // The buttons moved without drawing: the bar's button area is drawn
+    // once, as a whole.
+    if (moved && HandleAllocated()) RedrawWindow(FHandle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TTaskbar::UpdateCaptions() {
@@ -726,6 +741,17 @@ void TTaskbar::WndProc(TMessage& m) {
         m.Result = 0;
         return;
     case CM_LAYOUT:
+        if (FLayoutPending && FLayoutSince && GetTickCount64() - FLayoutSince < kLayoutBatch) {
+            // More reports are waiting (a program opening or closing many
+            // windows at once): they are taken first and laid out together.
+            MSG next;
+            if (PeekMessageA(&next, FHandle, WM_HOOKWNDCREATED, WM_HOOKWNDACTIVATED, PM_NOREMOVE) ||
+                PeekMessageA(&next, FHandle, WM_ADDTASKBUTTON, WM_ADDTASKBUTTON, PM_NOREMOVE)) {
+                PostMessageA(FHandle, CM_LAYOUT, 0, 0);
+                m.Result = 0;
+                return;
+            }
+        }
         if (FLayoutPending) {
             FlushLayout();
             if (HandleAllocated()) UpdateWindow(FHandle);
@@ -791,6 +817,26 @@ std::string TTaskbar::ModuleOfTask(DWORD pid) {
     if (FModuleNames.size() > 4096) FModuleNames.clear();
     FModuleNames[pid] = path;
     return path;
+}
+
+TCanvas& TTaskbar::CaptionCanvas() {
+    TFont bold;
+    bold.Assign(Font());
+    bold.SetStyle(TFontStyles(bold.Style() | fsBold));
+    const bool changed = bold.Name() != FCaptionFont.Name() || bold.Size() != FCaptionFont.Size() ||
+                         bold.Style() != FCaptionFont.Style();
+    if (changed) FCaptionFont.Assign(bold);
+    if (!FMeasureDC) {
+        HDC screen = GetDC(nullptr);
+        FMeasureDC = CreateCompatibleDC(screen);
+        ReleaseDC(nullptr, screen);
+    }
+    if (!FCaptionCanvas || changed) {
+        FCaptionCanvas = std::make_unique<TCanvas>(FMeasureDC);
+        FCaptionCanvas->Font = &FCaptionFont;
+        SelectObject(FMeasureDC, FCaptionFont.Handle());
+    }
+    return *FCaptionCanvas;
 }
 
 const TBitmap* TTaskbar::ProgramGlyph(const std::string& path, TColor back) {

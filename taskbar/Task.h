@@ -104,6 +104,9 @@ public:
     std::string FitCaption(const std::string& text);
     // The title the caption was made from (to notice changes).
     std::string Title;
+    // What the caption was last fitted from: the text and the room.
+    std::string FittedText;
+    int FittedRoom = -1;
     void WndProc(vcl::TMessage& m) override;
     // The bounds the layout gave the window directly.
     void NoteBounds(const RECT& r) {
@@ -252,6 +255,9 @@ public:
     const vcl::TBitmap* LaunchedGlyph(DWORD task, vcl::TColor back);
     // The program file of a process, read once per process.
     std::string ModuleOfTask(DWORD pid);
+    // The canvas on which captions are measured: a memory DC with the
+    // bar's font in bold (the face of a button that is down).
+    vcl::TCanvas& CaptionCanvas();
 
     void FormCreate(vcl::TObject* sender);
     void FormDestroy(vcl::TObject* sender);
@@ -283,6 +289,7 @@ private:
     void TaskButtonMouseDown(vcl::TObject* sender, vcl::TMouseButton b, vcl::TShiftState s, int x, int y);
     bool FControlsHidden = false;
     bool FLayoutPending = false;
+    ULONGLONG FLayoutSince = 0;
     bool FMaxEnabled = false;
     bool FMaxEnabledSet = false;
     bool FCreatedBar = false;
@@ -290,6 +297,9 @@ private:
     std::map<std::pair<std::string, vcl::TColor>, std::unique_ptr<vcl::TBitmap>> FProgramGlyphs;
     std::map<DWORD, std::string> FModuleNames;   // process id -> program file
     std::map<DWORD, std::unique_ptr<vcl::TBitmap>> FLaunchedGlyphs;
+    HDC FMeasureDC = nullptr;
+    vcl::TFont FCaptionFont;
+    std::unique_ptr<vcl::TCanvas> FCaptionCanvas;
 };
 
 extern TTaskbar* TaskbarForm;

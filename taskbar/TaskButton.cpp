@@ -351,6 +351,21 @@ void TTaskButton::WndProc(TMessage& m) {
     // A second click soon after the first (activate, then minimise) is a
     // click of its own, not a double click.
     if (m.Msg == WM_LBUTTONDBLCLK) m.Msg = WM_LBUTTONDOWN;
+    if (m.Msg == WM_WINDOWPOSCHANGED) {
+        // The new place is taken from the message itself: the layout moves
+        // many buttons at once, and each question to the system costs.
+        const auto* wp = reinterpret_cast<const WINDOWPOS*>(m.LParam);
+        if (!(wp->flags & SWP_NOMOVE)) {
+            FLeft = wp->x;
+            FTop = wp->y;
+        }
+        if (!(wp->flags & SWP_NOSIZE)) {
+            FWidth = wp->cx;
+            FHeight = wp->cy;
+        }
+        m.Result = 0;
+        return;
+    }
     TStyleSpeed::WndProc(m);
 }
 
@@ -426,7 +441,11 @@ void TTaskButton::UpdateCaption() {
     } else {
         Hint = title;
     }
+    const int room = Width() - 6 - (Glyph.Empty() ? 0 : 18);
+    if (text == FittedText && room == FittedRoom) return;
     std::string fitted = FitCaption(text);
+    FittedText = text;
+    FittedRoom = room;
     if (fitted != Caption()) SetCaption(fitted);
 }
 
@@ -447,6 +466,7 @@ std::string TTaskButton::FitCaption(const std::string& text) {
     if (room <= 0) return std::string();
     // Fitted in the bold face that the button takes while it is down, so
     // the text is never cut when it goes down.
+    if (auto* bar = dynamic_cast<TTaskbar*>(Owner())) return FitTextWithEllipsis(s, bar->CaptionCanvas(), room);
     TFont bold;
     bold.Assign(Font());
     bold.SetStyle(TFontStyles(bold.Style() | fsBold));
