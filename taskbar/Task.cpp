@@ -927,9 +927,13 @@ void TTaskbar::PurgeButtons() {
         bool duplicate = false;
         for (int j = 0; j < i && !duplicate; ++j) duplicate = Buttons[size_t(j)]->Window == b->Window;
         bool gone = false, hidden = false;
-        if (!duplicate && b->Kind == tkProgram) {
-            gone = !IsWindow(b->Window);
-            hidden = !gone && (!IsWindowVisible(b->Window) || !HasWindowTitle(b->Window));
+        if (!duplicate) {
+            // One of the shell's own forms keeps its button while it exists
+            // (minimised, it shows as an icon of its own with its window
+            // hidden); any button whose window is gone goes.
+            gone = !IsWindow(b->Window) || (b->Form && !b->FormAlive());
+            if (!gone && b->Kind == tkProgram && !b->Form)
+                hidden = !IsWindowVisible(b->Window) || !HasWindowTitle(b->Window);
         }
         if (duplicate || gone || hidden) {
             HWND w = b->Window;
@@ -995,6 +999,10 @@ void TTaskbar::TaskButtonClick(TObject* sender) {
         // One of the shell's windows, blocked by a modal dialog.
         MessageBeep(MB_ICONHAND);
         MarkActiveButton(GetForegroundWindow());
+        return;
+    }
+    if (b->Form && !b->FormAlive()) {
+        RemoveButton(w);
         return;
     }
     auto* ext = dynamic_cast<TExtForm*>(b->Form);

@@ -97,6 +97,9 @@ public:
     vcl::TForm* Form = nullptr;   // the shell's own form for Window, else null
 
     void SetWindow(HWND wnd);
+    // Whether Form is still the shell's form of Window (a form freed
+    // meanwhile is not looked at).
+    bool FormAlive() const;
     void UpdateGlyph();
     void UpdateCaption();
     // TEXT as the button shows it: in document-name-first order when that

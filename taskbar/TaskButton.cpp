@@ -369,6 +369,10 @@ void TTaskButton::WndProc(TMessage& m) {
     TStyleSpeed::WndProc(m);
 }
 
+bool TTaskButton::FormAlive() const {
+    return Form && Window && IsWindow(Window) && OwnControl(Window) == static_cast<TControl*>(Form);
+}
+
 void TTaskButton::SetWindow(HWND wnd) {
     Window = wnd;
     Task = WindowTask(wnd);
@@ -428,6 +432,7 @@ void TTaskButton::UpdateGlyph() {
 }
 
 void TTaskButton::UpdateCaption() {
+    if (Form && !FormAlive()) return;   // gone: the next purge takes the button away
     std::string title = WindowTitle(Window, 126);
     Title = title;
     std::string text = title;

@@ -26,6 +26,8 @@
 #include "framework/IniFiles.h"
 #include "shell/Compsys.h"
 #include "shell/Desktop.h"
+#include "shell/FolderModel.h"
+#include "shell/IconWin.h"
 #include "taskbar/Task.h"
 #include "tests/hooks/HookTestProtocol.h"
 #include "tests/support/TestSupport.h"
@@ -340,6 +342,8 @@ protected:
         InitHooks();
         InitSettingsGroups();
         ReadWindowsSettings();
+        InitFolderModel();
+        InitIconWin();
         InitTask();
     }
     void SetUp() override {
@@ -954,4 +958,27 @@ TEST_F(ShellProgramTest, TheShellsTaskbarWithThreeProgramsAtTheBottomAtTheTopAnd
     // A program closed: its button goes.
     mine.End();
     EXPECT_TRUE(PumpApp([&] { return ButtonTexts(bar).size() == 2; }, 2000));
+}
+
+TEST_F(TaskbarTest, AFolderWindowsButtonShowsItsFolderNameAndPictureAndHintsItsPath) {
+    MakeBar();
+    const std::string path = Tmp / "Sub Folder";
+    ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+    TIconWindow* w = TIconWindow::CreateForFolder(Application, path, "*.*");
+    w->Show();
+    HWND h = w->Handle();
+    ASSERT_TRUE(WaitButton(h));
+    TTaskButton* b = ButtonOf(h);
+    EXPECT_EQ(b->Kind, tkFolder);
+    EXPECT_EQ(b->Form, w);
+    EXPECT_TRUE(SameText(b->Hint, path)) << b->Hint;
+    EXPECT_EQ(b->Caption(), "Sub Folder");
+    // The folder picture, not the program's icon.
+    const TBitmap* pic = Bar->KindPicture(tkFolder);
+    ASSERT_TRUE(pic && !pic->Empty());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(b->Glyph.Pixel(x, y), pic->Pixel(x, y)) << x << "," << y;
+    // Closed: the button goes with it.
+    w->Close();
+    EXPECT_TRUE(WaitNoButton(h, 2000));
 }
