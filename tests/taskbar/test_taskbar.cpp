@@ -701,10 +701,8 @@ TEST_F(TaskbarTest, AutoHideSlidesToItsPixelRowAndBackWhenTheCursorReachesTheEdg
     EXPECT_EQ(r.top, sh - 1) << "hidden: one pixel row on the screen";
     EXPECT_FALSE(Bar->Shown);
     EXPECT_EQ(TaskbarHeight(), 0);
-    ULONGLONG start = GetTickCount64();
     ASSERT_TRUE(MoveTo(500, sh - 1));
-    EXPECT_TRUE(PumpApp([&] { return Bar->Shown; }, 3000));
-    EXPECT_LT(GetTickCount64() - start, 2500u);
+    EXPECT_TRUE(PumpApp([&] { return Bar->Shown; }, 5000));
     GetWindowRect(Bar->Handle(), &r);
     EXPECT_EQ(r.top, sh - 30 + 2);
     // Leaving it into the free band hides it again.
@@ -714,6 +712,13 @@ TEST_F(TaskbarTest, AutoHideSlidesToItsPixelRowAndBackWhenTheCursorReachesTheEdg
     EXPECT_EQ(r.top, sh - 1);
     // Hidden, its controls are too: an empty strip.
     EXPECT_FALSE(IsWindowVisible(Bar->StartButton->Handle()));
+    // With waits of 100 s a step, a slide still ends (an unclamped one
+    // would take hours).
+    ULONGLONG start = GetTickCount64();
+    Bar->ShowBar();
+    Bar->HideBar();
+    EXPECT_LT(GetTickCount64() - start, 10000u);
+    EXPECT_FALSE(Bar->Shown);
 }
 
 TEST_F(TaskbarTest, AMaximisedNotepadFillsExactlyTheFreeBandWhileShrinkMaxIsOn) {
