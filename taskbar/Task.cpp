@@ -304,7 +304,10 @@ void TTaskbar::Configure() {
     ClockTick();
 }
 
-bool TTaskbar::MaxEnabledNow() const { return StayVisibleState && ShrinkMax && !DisableTaskbar && FCreatedBar; }
+bool TTaskbar::MaxEnabledNow() const {
+    // Only a bar that is there and in view takes a band from other programs.
+    return StayVisibleState && ShrinkMax && !DisableTaskbar && FCreatedBar && Shown;
+}
 
 void TTaskbar::UpdateMaxEnabled() {
     const bool want = MaxEnabledNow();
@@ -462,6 +465,7 @@ void TTaskbar::HideBar() {
     PlaceAt(HiddenTop(), h, true);
     if (!FControlsHidden) SetControlsVisible(false);
     DISABLEMOUSEMONITOR();
+    UpdateMaxEnabled();
 }
 
 void TTaskbar::UpdateMouseMonitor() {

@@ -749,6 +749,16 @@ TEST_F(TaskbarTest, AMaximisedNotepadFillsExactlyTheFreeBandWhileShrinkMaxIsOn) 
     Bar->StayVisibleState = true;
     Bar->UpdateMaxEnabled();
     EXPECT_TRUE(PumpApp(fitsBand, 3000));
+    // Hidden (the bar menu's "Hide taskbar", a screen saver) it leaves the
+    // whole screen, and takes its band again when it comes back.
+    Bar->HideBar();
+    EXPECT_TRUE(PumpApp([&] {
+        RECT q;
+        GetWindowRect(notepad.Window, &q);
+        return q.bottom >= GetSystemMetrics(SM_CYSCREEN);
+    }, 3000));
+    Bar->ShowBar();
+    EXPECT_TRUE(PumpApp(fitsBand, 3000));
 
 }
 
