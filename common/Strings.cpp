@@ -124,6 +124,10 @@ int ScanFormat(const std::string& s, const std::string& fmt, const std::vector<S
                 int64_t v = 0;
                 if (!vcl::TryStrToInt(run, v) || v < INT32_MIN || v > INT32_MAX)
                     throw EConvertError("'" + run + "' is not a valid integer value");
+                // A 16-bit field takes only what fits: a larger number is an
+                // error, never a different number.
+                if (a.kind == ScanArg::ShortPtr && (v < INT16_MIN || v > INT16_MAX))
+                    throw EConvertError("'" + run + "' is out of range (-32768..32767)");
                 if (a.kind == ScanArg::IntPtr) *a.i = int(v);
                 else *a.sh = int16_t(v);
             }

@@ -36,7 +36,11 @@ std::string NamePart(const std::string& s);
 std::string ValuePart(const std::string& s);
 
 // One argument of ScanFormat: where a "%d" stores its number, where a "%s"
-// stores its text, or the integer that follows a "%s" (its size).
+// stores its text, or the integer that follows a "%s" (its size). A "%d"
+// fills a 16-bit field (the fields of stored records: show modes, icon
+// indexes, rectangles) or a 32-bit one (counts that outgrow 16 bits, such
+// as the item counts of the layout table); a number that does not fit its
+// field is a conversion error.
 struct ScanArg {
     enum Kind { IntPtr, ShortPtr, StringPtr, Integer };
     Kind kind;

@@ -21,6 +21,14 @@ void DoneChkList() {
 
 // A 13 x 13 check box: csWin95 sunken in two one-pixel frames, csIE4 flat
 // with a single shadow-coloured frame; the mark is the classic 7-pixel tick.
+// The four pictures (checked and unchecked of each style) are drawn here
+// rather than kept as bitmap resources: each of their pixels takes one of
+// six system colours (shadow, highlight, frame, face, window, window text),
+// and a picture of fixed colours would keep the standard scheme's colours
+// under any other; two of the roles share one colour in that scheme, so no
+// recolouring of a stored picture could tell them apart. They are drawn
+// for the first list and again whenever the style is set, in the colours
+// in effect then.
 std::unique_ptr<TBitmap> DrawPicture(TCheckboxStyle style, bool checked) {
     auto b = std::make_unique<TBitmap>();
     const int n = 13;

@@ -78,6 +78,18 @@ TEST(ScanFormat, Errors) {
     EXPECT_THROW(ScanFormat("-,3", "%d,%d", {&x, &y}), EConvertError);
     EXPECT_THROW(ScanFormat("1-2", "%d", {&x}), EConvertError);
     EXPECT_THROW(ScanFormat("99999999999", "%d", {&x}), EConvertError);
+    // A 16-bit field takes -32768..32767; beyond, an error and nothing stored.
+    struct Case { const char* text; bool ok; int16_t value; };
+    for (Case c : {Case{"32767", true, 32767}, Case{"-32768", true, -32768}, Case{"32768", false, 5},
+                   Case{"40000", false, 5}, Case{"-32769", false, 5}}) {
+        int16_t sh = 5;
+        if (c.ok) EXPECT_EQ(ScanFormat(c.text, "%d", {&sh}), 1) << c.text;
+        else EXPECT_THROW(ScanFormat(c.text, "%d", {&sh}), EConvertError) << c.text;
+        EXPECT_EQ(sh, c.value) << c.text;
+    }
+    // A 32-bit field takes the larger numbers.
+    EXPECT_EQ(ScanFormat("0..40000=3*2", "%d..%d", {&x, &y}), 2);
+    EXPECT_EQ(y, 40000);
 }
 
 TEST(Strings, FormatSize) {
