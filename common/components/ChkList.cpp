@@ -25,8 +25,9 @@ void DoneChkList() {
 // rather than kept as bitmap resources: each of their pixels takes one of
 // six system colours (shadow, highlight, frame, face, window, window text),
 // and a picture of fixed colours would keep the standard scheme's colours
-// under any other; two of the roles share one colour in that scheme, so no
-// recolouring of a stored picture could tell them apart. They are drawn
+// under any other; and roles share colours in that scheme (highlight and
+// window are both white, frame and text both black), so no recolouring of
+// a stored picture could tell them apart. They are drawn
 // for the first list and again whenever the style is set, in the colours
 // in effect then.
 std::unique_ptr<TBitmap> DrawPicture(TCheckboxStyle style, bool checked) {
