@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -465,6 +466,11 @@ TEST(Body, AFirstRunWithAnUnwritableSettingsFileSaysSoOnceAndRuns) {
         std::vector<std::string> shown;
         vcl::TestHooks.OnMessageDialogShow = [&](TMessageForm& d) {
             shown.push_back(d.Message()->Caption());
+            if (const char* shot = getenv("QUORVEX_SHOT")) {
+                PumpFor(300);
+                WriteFileText(shot, "ready");
+                PumpFor(3000);
+            }
             PostMessageA(d.Button(mbOK)->Handle(), BM_CLICK, 0, 0);
         };
         BodyRun run = RunBody("progman.exe", settings.Path());
