@@ -45,7 +45,7 @@ public:
             FListener = FindWindowA(ListenerClass, nullptr);
             FProbe = FindWindowA(ProbeClass, nullptr);
             return FListener && FProbe;
-        }, 10000);
+        }, ProgramWaitMs);
     }
     ~Programs() {
         if (FListener && IsWindow(FListener)) PostMessageA(FListener, WM_CLOSE, 0, 0);

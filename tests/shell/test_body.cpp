@@ -256,7 +256,7 @@ TEST(Body, RestoreSysShowsTheComputerWindowNormalAndInFront) {
 
 namespace {
 bool Xdo(const std::string& args) {
-    return RunXdotool(args, [](HANDLE p) { PumpUntil([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 10000); });
+    return RunXdotool(args, [](HANDLE p) { PumpUntil([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, ProgramWaitMs); });
 }
 bool RightClickAt(POINT p) {
     return Xdo("mousemove --sync " + std::to_string(p.x + 30) + " " + std::to_string(p.y + 30) + " mousemove --sync " +

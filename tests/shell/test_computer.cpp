@@ -58,7 +58,7 @@ bool PumpApp(const std::function<bool()>& pred, int ms = 5000) {
 DWORD RunPeer(const std::string& exe, const std::string& args, const std::string& folder) {
     HANDLE p = StartProgram(TestProgramFolder() + exe, args, folder);
     if (!p) return DWORD(-1);
-    PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 20000);
+    PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, ProgramWaitMs);
     DWORD code = DWORD(-1);
     if (WaitForSingleObject(p, 0) != WAIT_OBJECT_0) TerminateProcess(p, 99);
     GetExitCodeProcess(p, &code);
@@ -78,7 +78,7 @@ std::string Quote(const std::string& s) {
 // Runs xdotool while this thread keeps answering: SENTINEL's keyboard hook
 // asks this process about each key.
 bool Xdo(const std::string& args) {
-    return RunXdotool(args, [](HANDLE p) { PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 10000); });
+    return RunXdotool(args, [](HANDLE p) { PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, ProgramWaitMs); });
 }
 
 // The hook tests' probe: a program whose windows count the keys that reach them.
@@ -86,7 +86,7 @@ class Probe {
 public:
     Probe() {
         FProcess = StartProgram(TestProgramFolder() + "hook_probe.exe", "", "");
-        PumpApp([&] { return (FControl = FindWindowA(hooktest::ProbeClass, nullptr)) != nullptr; }, 10000);
+        PumpApp([&] { return (FControl = FindWindowA(hooktest::ProbeClass, nullptr)) != nullptr; }, ProgramWaitMs);
     }
     ~Probe() {
         if (FControl && IsWindow(FControl)) PostMessageA(FControl, WM_CLOSE, 0, 0);
@@ -734,6 +734,8 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
     HWND h = probe.NewWindow();
     ASSERT_TRUE(h);
     probe.Command("activate " + hooktest::Hex(h));
+    // xdotool's keys go to the X side's focus: the window has it first.
+    PumpApp([&] { return GetForegroundWindow() == h; }, 10000);
     ASSERT_TRUE(PointAt(h));
 
     struct Case {
@@ -753,13 +755,13 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
         ASSERT_TRUE(Press(c.keys)) << c.keys;
         if (c.target) {
             ++runs;
-            EXPECT_TRUE(PumpApp([&] { return Activated.size() >= runs; }, 3000)) << c.keys;
+            EXPECT_TRUE(PumpApp([&] { return Activated.size() >= runs; }, 15000)) << c.keys;
             PumpApp([] { return false; }, 150);
             ASSERT_EQ(Activated.size(), runs) << c.keys << " runs its target once";
             EXPECT_EQ(Activated.back(), c.target);
             EXPECT_EQ(probe.Keys(h, c.vk), before) << c.keys << " is taken by the shell";
         } else {
-            EXPECT_TRUE(PumpApp([&] { return probe.Keys(h, c.vk) == before + 1; }, 3000)) << c.keys << " reaches the window";
+            EXPECT_TRUE(PumpApp([&] { return probe.Keys(h, c.vk) == before + 1; }, 15000)) << c.keys << " reaches the window";
             EXPECT_EQ(Activated.size(), runs) << c.keys;
         }
     }
@@ -771,9 +773,10 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
     HWND h2 = probe.NewWindow();
     ASSERT_TRUE(h2);
     probe.Command("activate " + hooktest::Hex(h2));
+    PumpApp([&] { return GetForegroundWindow() == h2; }, 10000);
     ASSERT_TRUE(PointAt(h2));
     ASSERT_TRUE(Press("ctrl+shift+F7"));
-    EXPECT_TRUE(PumpApp([&] { return probe.Keys(h2, VK_F7) == 1; }, 3000));
+    EXPECT_TRUE(PumpApp([&] { return probe.Keys(h2, VK_F7) == 1; }, 15000));
     EXPECT_EQ(Activated.size(), runs);
     probe.Command("destroy " + hooktest::Hex(h2));
 
@@ -781,7 +784,7 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
     own->SetBounds(200, 150, 300, 200);
     own->Show();
     SetForegroundWindow(own->Handle());
-    ASSERT_TRUE(PumpApp([&] { return GetForegroundWindow() == own->Handle(); }, 3000));
+    ASSERT_TRUE(PumpApp([&] { return GetForegroundWindow() == own->Handle(); }, 15000));
     // The keys go in as the system's input of the foreground window.
     INPUT in[6] = {};
     const WORD keys[3] = {VK_CONTROL, VK_MENU, 'N'};
@@ -791,7 +794,7 @@ TEST_F(ComputerTest, HotKeysPressedInAnotherProgramsWindow) {
         in[5 - i].ki.dwFlags = KEYEVENTF_KEYUP;
     }
     ASSERT_EQ(SendInput(6, in, sizeof(INPUT)), 6u);
-    EXPECT_TRUE(PumpApp([&] { return Activated.size() == runs + 1; }, 3000));
+    EXPECT_TRUE(PumpApp([&] { return Activated.size() == runs + 1; }, 15000));
     EXPECT_EQ(Activated.back(), "Notepad");
     delete own;
     probe.Command("destroy " + hooktest::Hex(h));

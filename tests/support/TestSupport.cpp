@@ -205,7 +205,7 @@ static bool RunStart(const std::string& exe, std::string cmd, const std::functio
     if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
         return false;
     if (wait) wait(pi.hProcess);
-    else WaitForSingleObject(pi.hProcess, 10000);
+    else WaitForSingleObject(pi.hProcess, ProgramWaitMs);
     DWORD rc = 1;
     GetExitCodeProcess(pi.hProcess, &rc);
     CloseHandle(pi.hThread);

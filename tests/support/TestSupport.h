@@ -59,12 +59,18 @@ private:
 // The folder of the running test program, with a trailing backslash.
 std::string TestProgramFolder();
 
+// How long another program (a peer of the tests, xdotool, Wine's own) may
+// take to start, show its window or finish on a loaded machine or a fresh
+// prefix. Waits for such a program poll, so this only bounds a failure.
+constexpr int ProgramWaitMs = 60000;
+
 // Starts a program and returns its process handle (null on failure).
 HANDLE StartProgram(const std::string& exe, const std::string& args, const std::string& folder);
 
 // Runs the X side's xdotool with ARGS (Wine starts a Unix program through
 // "start /unix") and waits for it: through WAIT, given the process, when
-// set (a caller that must keep pumping its messages), else up to 10 s.
+// set (a caller that must keep pumping its messages), else up to
+// ProgramWaitMs.
 // True when xdotool succeeded.
 bool RunXdotool(const std::string& args, const std::function<void(HANDLE)>& wait = {});
 

@@ -54,13 +54,50 @@ bool PumpApp(const std::function<bool()>& pred, int ms = 5000) {
 void PumpAppFor(int ms) { PumpApp([] { return false; }, ms); }
 
 bool Xdo(const std::string& args) {
-    return RunXdotool(args, [](HANDLE p) { PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 10000); });
+    return RunXdotool(args, [](HANDLE p) { PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, ProgramWaitMs); });
 }
 
 bool MoveTo(int x, int y) { return Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y)); }
 
 bool ClickAt(int x, int y) {
     return MoveTo(x, y) && Xdo("click 1");
+}
+
+// Moves the real pointer to X, Y and handles messages until PRED holds;
+// gives the milliseconds from the pointer's arrival to PRED (or -1 when PRED
+// did not hold within MS). The arrival is when the pointer is first seen at
+// X, Y, at the latest the start of the round of messages in which PRED came
+// to hold: the time xdotool takes to start is not counted.
+long long MsFromArrivalUntil(int x, int y, const std::function<bool()>& pred, int ms) {
+    ULONGLONG arrived = 0, held = 0;
+    auto there = [&] {
+        POINT p{};
+        return GetCursorPos(&p) && p.x == x && p.y == y;
+    };
+    auto round = [&] {
+        const ULONGLONG t0 = GetTickCount64();
+        if (!arrived && there()) arrived = t0;
+        Application->ProcessMessages();
+        if (!held && pred()) {
+            held = GetTickCount64();
+            if (!arrived) arrived = t0;
+        }
+        return held != 0;
+    };
+    auto pump = [&](const std::function<bool()>& until, int limit) {
+        const ULONGLONG end = GetTickCount64() + ULONGLONG(limit);
+        for (;;) {
+            round();
+            if (until() || GetTickCount64() >= end) return;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+    };
+    const bool moved = RunXdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y), [&](HANDLE p) {
+        pump([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 60000);
+    });
+    if (!moved) return -1;
+    if (!held) pump([&] { return held != 0; }, ms);
+    return held ? static_cast<long long>(held - arrived) : -1;
 }
 
 POINT CenterOf(HWND h) {
@@ -145,7 +182,7 @@ public:
     explicit Program(const std::string& exe) {
         Process = StartProgram(exe, "", "");
         if (Process) Pid = GetProcessId(Process);
-        PumpApp([&] { return (Window = TopWindow()) != nullptr; }, 15000);
+        PumpApp([&] { return (Window = TopWindow()) != nullptr; }, ProgramWaitMs);
         ShownAt = GetTickCount64();
     }
     ~Program() { End(); }
@@ -173,7 +210,7 @@ class Peer {
 public:
     Peer() {
         Process = StartProgram(TestProgramFolder() + "taskpeer.exe", "", "");
-        PumpApp([&] { return (Control = FindWindowA(taskpeer::ControlClass, nullptr)) != nullptr; }, 10000);
+        PumpApp([&] { return (Control = FindWindowA(taskpeer::ControlClass, nullptr)) != nullptr; }, ProgramWaitMs);
     }
     ~Peer() {
         if (Control && IsWindow(Control)) PostMessageA(Control, WM_CLOSE, 0, 0);
@@ -701,8 +738,10 @@ TEST_F(TaskbarTest, AutoHideSlidesToItsPixelRowAndBackWhenTheCursorReachesTheEdg
     EXPECT_EQ(r.top, sh - 1) << "hidden: one pixel row on the screen";
     EXPECT_FALSE(Bar->Shown);
     EXPECT_EQ(TaskbarHeight(), 0);
-    ASSERT_TRUE(MoveTo(500, sh - 1));
-    EXPECT_TRUE(PumpApp([&] { return Bar->Shown; }, 5000));
+    // The bar is up soon after the pointer reaches the edge.
+    const long long took = MsFromArrivalUntil(500, sh - 1, [&] { return Bar->Shown; }, 5000);
+    EXPECT_GE(took, 0) << "the bar shows when the cursor reaches the edge";
+    EXPECT_LT(took, 2500);
     GetWindowRect(Bar->Handle(), &r);
     EXPECT_EQ(r.top, sh - 30 + 2);
     // Leaving it into the free band hides it again.

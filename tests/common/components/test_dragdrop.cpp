@@ -91,7 +91,7 @@ int RunAndWait(const std::string& exe, const std::string& args) {
     HANDLE p = testing_support::StartProgram(exe, args, testing_support::TestProgramFolder());
     if (!p) return -1;
     DWORD rc = 99;
-    PumpUntil([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 15000);
+    PumpUntil([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, testing_support::ProgramWaitMs);
     GetExitCodeProcess(p, &rc);
     CloseHandle(p);
     return int(rc);
