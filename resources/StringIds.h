@@ -14,6 +14,7 @@
 #define SFolderOntoItself 1080
 #define SFolderIntoSub 1081
 #define SFolderFileClash 1082
+#define SItemsOntoThemselves 1123
 #define SCreateAlias 1128
 #define SEnterAliasName 1129
 #define SFolderType 1297

@@ -1,5 +1,8 @@
 #include "shell/FolderModel.h"
 
+#include "shell/FileOps.h"
+#include "shell/IconWin.h"
+
 #include <shellapi.h>
 
 #include <algorithm>
@@ -412,6 +415,12 @@ void TDirItem::Rename(const std::string& newName) {
     std::string from = FullName(), to = Dir->Fullname + newName;
     CheckPathLength(to);
     bool caseOnly = lstrcmpiA(Name.c_str(), newName.c_str()) == 0;
+    // Another item of that name stays as it is: the rename is refused.
+    if (!caseOnly) {
+        const DWORD a = GetFileAttributesA(to.c_str());
+        if (a != INVALID_FILE_ATTRIBUTES)
+            throw ERenameError(vcl::FmtLoadStr((a & FILE_ATTRIBUTE_DIRECTORY) ? SFolderExists : SFileExists, {newName}));
+    }
     bool ok;
     if (caseOnly) {
         // A change of letter case alone is a rename too; through a name of
@@ -689,7 +698,15 @@ bool TFolder::LessThan(const TDirItem& other) const {
     return OrderLess(other);
 }
 
-void TFolder::DragDrop(vcl::TObject*) { throw ENotAvailable("Dropping onto folders is not available."); }
+void TFolder::DragDrop(vcl::TObject* source) {
+    // Names dropped from another program, or the selection of a folder
+    // window; other drag sources do nothing here yet.
+    if (auto* names = dynamic_cast<vcl::TStrings*>(source)) {
+        DropFileListInto(*names, FullName());
+        return;
+    }
+    if (TIconWindow* w = FolderWindowOfGrid(source)) w->DropSelectionIntoPath(FullName());
+}
 
 TStartInfoFields TFolder::GetStartInfo() const {
     TStartInfoFields f;

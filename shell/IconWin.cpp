@@ -220,6 +220,7 @@ TIconWindow::TIconWindow(TComponent* owner) : TQuoForm(owner) {
     OnActivate = Method(this, &TIconWindow::FormActivate);
     OnClose = Method(this, &TIconWindow::FormClose);
     OnResize = Method(this, &TIconWindow::FormResize);
+    BindInputEvents();
 }
 
 TIconWindow::~TIconWindow() { FormDestroy(this); }
@@ -309,6 +310,7 @@ void TIconWindow::CreateHandleDone() {
     if (icon) SendMessageA(Handle(), WM_SETICON, ICON_BIG, LPARAM(icon));
     // Sizing stays possible through the edges.
     if (HMENU sys = GetSystemMenu(Handle(), FALSE)) DeleteMenu(sys, SC_SIZE, MF_BYCOMMAND);
+    if (DropClient) DropClient->Loaded();
 }
 
 void TIconWindow::ClientSizeNow(int& w, int& h) {
@@ -343,6 +345,10 @@ void TIconWindow::SetBounds(int l, int t, int w, int h) {
 void TIconWindow::FormDestroy(TObject*) {
     if (FDestroying) return;
     FDestroying = true;
+    // A rubber band or a drag of this window ends with the cursor free.
+    EndBand(false);
+    if (Grid && Grid->Dragging()) Grid->EndDrag(false);
+    ClipCursor(nullptr);
     Unregister();
     // Nothing draws or hit-tests the items from here on.
     if (Grid) {
@@ -764,6 +770,8 @@ void TIconWindow::FormClose(TObject*, TCloseAction& action) {
 }
 
 void TIconWindow::WndProc(TMessage& m) {
+    InputWndProc(m);
+    if (m.Msg == WM_APP + 0x3F22) return;
     TQuoForm::WndProc(m);
     if (m.Msg == WM_ACTIVATE && Application)
         Application->HintPause = LOWORD(m.WParam) != WA_INACTIVE ? HintDelay : NormalHintPause;

@@ -12,6 +12,8 @@
 #include "shell/FolderModel.h"
 #include "framework/Forms.h"
 #include "framework/Menus.h"
+#include "common/components/DropClnt.h"
+#include "common/components/DropServ.h"
 #include "common/components/MultiGrid.h"
 #include "common/components/QuoForm.h"
 #include "common/components/SortHdr.h"
@@ -52,6 +54,9 @@ public:
     vcl::TMenuItem* ToolsMapNetwork = nullptr;         // null without a network
     vcl::TMenuItem* ToolsDisconnectNetwork = nullptr;  // null without a network
     vcl::TMenuItem* ToolsNetworkSeparator = nullptr;   // null without a network
+    TDropServer* DropServer = nullptr;   // drags out to other programs and the desktop
+    TDropClient* DropClient = nullptr;   // drops from other programs
+    vcl::TEdit* RenameEdit = nullptr;    // the in-place editor while a rename runs
 
     // State.
     TDirectory* Dir = nullptr;            // the folder model (Dir->PathNoSlash())
@@ -65,6 +70,57 @@ public:
     bool StatusbarShown = true;
     vcl::TWindowState LastWindowState = vcl::wsNormal;
     int ViewMode = vmLargeIcons;          // 0 large, 1 small, 2 details
+    bool DragEnded = false;               // the last button-up ended a drag
+    bool Selecting = false;               // a rubber band is under way
+    POINT BandAnchor{0, 0}, BandPoint{0, 0};
+
+    // Mouse, keyboard and drops.
+    void SetDragMode(bool copy);
+    void SelectItemNamed(const std::string& name);
+    void CreateRenameEdit();
+    // The Rename command: the editor over the focused item, holding its name.
+    void StartRename();
+    void RenameEditKeyPress(vcl::TObject* sender, char& key);
+    void RenameEditExit(vcl::TObject* sender);
+    void IncrementalSearch(const std::string& text);
+    void SelectByMask(const std::string& mask, bool select);
+    // The Open command on the current item; Delete on the selection.
+    void OpenCurrent();
+    void DeleteSelection(bool withoutBin);
+    void GoParent();
+    // Whether the selection holds the folder PATH or a folder above it: a
+    // drop there would put a folder into itself.
+    bool SelectionHolds(const std::string& path);
+    // The full names of the selected items in index order.
+    void GetSelectedNames(vcl::TStrings& names);
+    // Transfers of the selection into another folder (copy when DragCopy,
+    // else move), started by the drops. One call site for the transfers.
+    void DropSelectionIntoFolder(TDirectory& target);
+    void DropSelectionIntoPath(const std::string& path);
+    // The rubber band ends: APPLY selects what it covers; the cursor is
+    // free again on every way out.
+    void EndBand(bool apply);
+
+    void GridMouseDown(vcl::TObject* sender, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+    void GridMouseMove(vcl::TObject* sender, vcl::TShiftState shift, int x, int y);
+    void GridMouseUp(vcl::TObject* sender, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+    void GridDblClick(vcl::TObject* sender);
+    void GridSelectCell(vcl::TObject* sender, int index, bool& canSelect);
+    void GridKeyDown(vcl::TObject* sender, WORD& key, vcl::TShiftState shift);
+    void GridKeyPress(vcl::TObject* sender, char& key);
+    void GridDragOver(vcl::TObject* sender, vcl::TObject* source, int x, int y, vcl::TDragState state, bool& accept);
+    void GridDragDrop(vcl::TObject* sender, vcl::TObject* source, int x, int y);
+    void GridEndDrag(vcl::TObject* sender, vcl::TObject* target, int x, int y);
+    void GridCaptureLost(vcl::TObject* sender);
+    void FormDragOver(vcl::TObject* sender, vcl::TObject* source, int x, int y, vcl::TDragState state, bool& accept);
+    void FormDragDrop(vcl::TObject* sender, vcl::TObject* source, int x, int y);
+    void FormMouseDown(vcl::TObject* sender, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+    void TotalLabelClick(vcl::TObject* sender);
+    void TotalLabelMouseDown(vcl::TObject* sender, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+    void SelLabelMouseDown(vcl::TObject* sender, vcl::TMouseButton button, vcl::TShiftState shift, int x, int y);
+    void DropServerFileDrop(vcl::TObject* sender, int x, int y, HWND target);
+    void DropServerDeskDrop(vcl::TObject* sender, int x, int y, HWND target);
+    void DropClientDropFiles(vcl::TObject* sender);
 
     void RefreshWindow();
     void ChangeFolder(const std::string& path);
@@ -128,7 +184,19 @@ private:
     void Unregister();
     void SetEnvironment();
     void CellSizesForView();
+    bool FRenameReleasing = false;
+    bool FRenamePending = false;
+    std::string FPendingRename;
+    void FinishRename(std::string text);
+    void BindInputEvents();
+    void InputWndProc(vcl::TMessage& m);
+    void ReleaseRenameEdit();
+    void DrawBand();
+    void ShowError(const std::exception& e);
 };
+
+// The folder window whose grid CONTROL is, or null.
+TIconWindow* FolderWindowOfGrid(vcl::TObject* control);
 
 // Widths of the detail columns are NameColWidth... of FolderModel.h; these
 // are the window sizes beyond the cells and the widest date and time texts.

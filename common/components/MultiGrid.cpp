@@ -218,6 +218,13 @@ void TMultiGrid::DrawCell(int c, int r, const RECT& rect, TGridDrawState state) 
     if (index < FLimit && OnDrawCell) OnDrawCell(this, index, rect, state);
 }
 
+void TMultiGrid::WndProc(TMessage& m) {
+    TCustomGrid::WndProc(m);
+    if (!OnCaptureLost) return;
+    if ((m.Msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(m.LParam) != FHandle) || m.Msg == WM_CANCELMODE)
+        OnCaptureLost(this);
+}
+
 void TMultiGrid::PaintOverlay(TCanvas& canvas) {
     if (FLock > 0 || FDropFocus < 0 || FDropFocus >= CellTotal()) return;
     RECT r = CellBounds(FDropFocus);

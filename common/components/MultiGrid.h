@@ -63,6 +63,11 @@ public:
     TMultiDrawCellEvent OnDrawCell;
     TMultiSelectCellEvent OnSelectCell;
     vcl::TNotifyEvent OnTopLeftChange;
+    // The grid lost the mouse (another window took the capture, or the
+    // system cancelled the mode): whatever held it must end now.
+    vcl::TNotifyEvent OnCaptureLost;
+
+    void WndProc(vcl::TMessage& m) override;
 
 protected:
     bool SelectCell(int c, int r) override;
