@@ -338,14 +338,6 @@ void TComputer::FormClose(TObject*, TCloseAction& action) {
 
 // ---- Drops for the start menu
 
-namespace {
-// The folder window whose grid SOURCE is, or null.
-TIconWindow* FolderWindowOfGrid(TObject* source) {
-    auto* grid = dynamic_cast<TMultiGrid*>(source);
-    return grid ? dynamic_cast<TIconWindow*>(grid->Owner()) : nullptr;
-}
-} // namespace
-
 void TComputer::FormDragOver(TObject*, TObject* source, int, int, TDragState, bool& accept) {
     accept = FolderWindowOfGrid(source) != nullptr;
 }

@@ -773,6 +773,9 @@ void TIconWindow::WndProc(TMessage& m) {
     InputWndProc(m);
     if (m.Msg == WM_APP + 0x3F22) return;
     TQuoForm::WndProc(m);
+    // The keys of a folder window go to its grid, never to the frame.
+    if (m.Msg == WM_SETFOCUS && !FDestroying && Grid && Grid->HandleAllocated() && IsWindowVisible(Grid->Handle()))
+        SetFocus(Grid->Handle());
     if (m.Msg == WM_ACTIVATE && Application)
         Application->HintPause = LOWORD(m.WParam) != WA_INACTIVE ? HintDelay : NormalHintPause;
 }

@@ -186,6 +186,7 @@ private:
     void CellSizesForView();
     bool FRenameReleasing = false;
     bool FRenamePending = false;
+    bool FEnterHeld = false;
     std::string FPendingRename;
     void FinishRename(std::string text);
     void BindInputEvents();

@@ -106,6 +106,9 @@ void TIconWindow::BindInputEvents() {
     Grid->OnSelectCell = Method(this, &TIconWindow::GridSelectCell);
     Grid->OnKeyDown = Method(this, &TIconWindow::GridKeyDown);
     Grid->OnKeyPress = Method(this, &TIconWindow::GridKeyPress);
+    Grid->OnKeyUp = [this](TObject*, WORD& key, TShiftState) {
+        if (key == VK_RETURN) FEnterHeld = false;
+    };
     Grid->OnDragOver = Method(this, &TIconWindow::GridDragOver);
     Grid->OnDragDrop = Method(this, &TIconWindow::GridDragDrop);
     Grid->OnEndDrag = Method(this, &TIconWindow::GridEndDrag);
@@ -389,7 +392,7 @@ void TIconWindow::GridKeyDown(TObject*, WORD& key, TShiftState shift) {
     try {
         switch (key) {
         case VK_RETURN:
-            if (!ctrl && !sh && !alt) OpenCurrent();
+            if (!ctrl && !sh && !alt && !FEnterHeld) OpenCurrent();
             key = 0;
             return;
         case VK_DELETE:
@@ -408,6 +411,13 @@ void TIconWindow::GridKeyDown(TObject*, WORD& key, TShiftState shift) {
             if (ctrl) { if (DesktopManager) DesktopManager->CascadeFolderWindows(); }
             else if (sh) { if (DesktopManager) DesktopManager->ArrangeTaskIcons(); }
             else RefreshWindow();
+            key = 0;
+            return;
+        case VK_HOME:
+        case VK_END:
+            // The first and the last item, whatever the columns.
+            if (Dir && std::min(Dir->Count(), Grid->Limit()) > 0)
+                Grid->SelectIndex(key == VK_HOME ? 0 : std::min(Dir->Count(), Grid->Limit()) - 1);
             key = 0;
             return;
         case VK_F12:
@@ -558,6 +568,8 @@ void TIconWindow::RenameEditKeyPress(TObject*, char& key) {
     if (key == 13) {
         FPendingRename = RenameEdit->Text();
         FRenamePending = true;
+        // The Enter that ended the rename, held or repeating, opens nothing.
+        FEnterHeld = GetKeyState(VK_RETURN) < 0;
     }
     key = 0;
     ReleaseRenameEdit();
@@ -579,6 +591,8 @@ void TIconWindow::FinishRename(std::string text) {
     } catch (const std::exception& e) {
         ShowError(e);
     }
+    // The keys go on to the grid, also after a message box.
+    if (HandleAllocated() && GetActiveWindow() == Handle() && Grid->HandleAllocated()) SetFocus(Grid->Handle());
 }
 
 void TIconWindow::RenameEditExit(TObject*) {
@@ -597,6 +611,9 @@ void TIconWindow::GridEndDrag(TObject*, TObject* target, int, int) {
     if (target || !DropServer) return;
     if (GetKeyState(VK_LBUTTON) < 0) return;   // cancelled with the button still down
     try {
+        // The window under the cursor now, not one passed on the way (a
+        // drop refused over one of ours delivers nothing elsewhere).
+        DropServer->CanDrop();
         DropServer->EndDrag();
     } catch (const std::exception& e) {
         ShowError(e);

@@ -220,6 +220,16 @@ void TMultiGrid::DrawCell(int c, int r, const RECT& rect, TGridDrawState state) 
 
 void TMultiGrid::WndProc(TMessage& m) {
     TCustomGrid::WndProc(m);
+    if (m.Msg == WM_GETDLGCODE) {
+        // Enter opens and Esc ends a band or a drag here: the dialog
+        // manager does not take them for the form's buttons.
+        const MSG* msg = reinterpret_cast<const MSG*>(m.LParam);
+        m.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
+        if (msg && (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) &&
+            (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == '\r' || msg->wParam == 27))
+            m.Result |= DLGC_WANTMESSAGE;
+        return;
+    }
     if (!OnCaptureLost) return;
     if ((m.Msg == WM_CAPTURECHANGED && reinterpret_cast<HWND>(m.LParam) != FHandle) || m.Msg == WM_CANCELMODE)
         OnCaptureLost(this);
