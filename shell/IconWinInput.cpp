@@ -20,6 +20,7 @@
 #include "framework/DragEngine.h"
 #include "resources/StringIds.h"
 #include "shell/Desktop.h"
+#include "shell/DiskProp.h"
 #include "shell/FileOps.h"
 #include "common/components/ExtForm.h"
 #include "shell/IconWin.h"
@@ -363,7 +364,11 @@ void TIconWindow::TotalLabelMouseDown(TObject* sender, TMouseButton button, TShi
         return;
     }
     if (button != mbRight || !Dir) return;
-    // The drive's properties come with the disk dialog.
+    try {
+        ShowDiskProperties(char(std::toupper(static_cast<unsigned char>(Dir->PathNoSlash()[0]))));
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
 }
 
 void TIconWindow::SelLabelMouseDown(TObject*, TMouseButton button, TShiftState shift, int, int) {

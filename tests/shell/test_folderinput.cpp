@@ -594,4 +594,95 @@ TEST_F(FolderInput, DragOntoTheDesktopMakesAShortcutOfTheCurrentItem) {
     EXPECT_TRUE(ClipIsScreen());
 }
 
+// Drags out of a folder window into other programs, with the mouse. A
+// program that takes OLE drops (the tests' own) gets the file's name. Wine's
+// notepad takes files only as WM_DROPFILES, and Wine's OLE drag does not
+// turn a drag into that message (nor can a drop block cross processes as
+// posted): the shell then says that the program did not take them, and
+// nothing is lost or hangs.
+TEST_F(FolderInput, FilesDraggedIntoOtherPrograms) {
+    TempFolder result;
+    const std::string got = result / "dropped.txt";
+    HANDLE taker = StartProgram(TestProgramFolder() + "qvxdroptake.exe", "600 420 \"" + got + "\"", TestProgramFolder());
+    ASSERT_NE(taker, nullptr);
+    ASSERT_TRUE(PumpApp([&] { return FileExists(got + ".ready"); }, 10000));
+    TIconWindow* w = Show(RemoveSlash(Tmp.Path()), vmLargeIcons, 20, 60);
+    ASSERT_TRUE(Drag(CellPoint(w, IndexOf(w, "c.doc")), POINT{700, 490}));
+    EXPECT_TRUE(PumpApp([&] { return FileExists(got); }, 10000));
+    if (WaitForSingleObject(taker, 5000) != WAIT_OBJECT_0) TerminateProcess(taker, 1);
+    CloseHandle(taker);
+    EXPECT_NE(ReadFileText(got).find(vcl::UpperCase(Tmp / "c.doc")), std::string::npos) << ReadFileText(got);
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_TRUE(ClipIsScreen());
+
+    char sys[MAX_PATH] = "";
+    GetSystemDirectoryA(sys, MAX_PATH);
+    HANDLE np = StartProgram(std::string(sys) + "\\notepad.exe", "", "");
+    ASSERT_NE(np, nullptr);
+    HWND pad = nullptr;
+    PumpApp([&] { return (pad = FindWindowA("Notepad", nullptr)) != nullptr && IsWindowVisible(pad); }, 15000);
+    ASSERT_NE(pad, nullptr);
+    SetWindowPos(pad, HWND_TOP, 560, 60, 400, 300, SWP_ASYNCWINDOWPOS | SWP_NOACTIVATE);
+    PumpApp([&] {
+        RECT r{};
+        GetWindowRect(pad, &r);
+        return r.left == 560 && r.top == 60;
+    });
+    SetForegroundWindow(w->Handle());
+    PumpApp([&] { return GetForegroundWindow() == w->Handle(); });
+    RECT pr{};
+    GetWindowRect(pad, &pr);
+    ASSERT_TRUE(Drag(CellPoint(w, IndexOf(w, "a.txt")), POINT{(pr.left + pr.right) / 2, (pr.top + pr.bottom) / 2 + 20}));
+    char title[256] = "";
+    const bool opened = PumpApp([&] {
+        GetWindowTextA(pad, title, sizeof title);
+        return std::string(title).find("a.txt") != std::string::npos || !Messages.empty();
+    }, 10000);
+    PostMessageA(pad, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(np, 5000) != WAIT_OBJECT_0) TerminateProcess(np, 1);
+    CloseHandle(np);
+    EXPECT_TRUE(opened);
+    if (std::string(title).find("a.txt") == std::string::npos) {
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0], "The program did not take the dropped files");
+    }
+    EXPECT_EQ(ReadFileText(Tmp / "a.txt"), "alpha");
+    EXPECT_TRUE(ClipIsScreen());
+}
+
+// Another program drops with OLE (the tests' own drop source): onto free
+// grid space into the window's folder, onto a folder item into that folder.
+TEST_F(FolderInput, FilesDroppedByAnotherProgramLandInTheFolder) {
+    TempFolder outside;
+    WriteFileText(outside / "from other.txt", "other");
+    WriteFileText(outside / "second.txt", "second");
+    int asked = 0;
+    vcl::TestHooks.OnFileOpBoxShow = [&](vcl::TForm& box) {
+        ++asked;
+        if (auto* db = dynamic_cast<TAskDropBox*>(&box)) PostMessageA(db->CopyBtn->Handle(), BM_CLICK, 0, 0);
+    };
+    TIconWindow* w = Show(RemoveSlash(Tmp.Path()), vmLargeIcons, 20, 60);
+    auto drop = [&](POINT at, const std::string& name) {
+        HANDLE p = StartProgram(TestProgramFolder() + "qvxdropsend.exe",
+                                std::to_string(at.x) + " " + std::to_string(at.y) + " \"" + name + "\"", "");
+        EXPECT_NE(p, nullptr);
+        if (!p) return DWORD(99);
+        PumpApp([&] { return WaitForSingleObject(p, 0) == WAIT_OBJECT_0; }, 20000);
+        DWORD code = 99;
+        if (WaitForSingleObject(p, 0) != WAIT_OBJECT_0) TerminateProcess(p, 99);
+        GetExitCodeProcess(p, &code);
+        CloseHandle(p);
+        return code;
+    };
+    const RECT g = w->Grid->ClientRect();
+    EXPECT_EQ(drop(GridPoint(w, g.right - 30, g.bottom - 20), outside / "from other.txt"), 0u);
+    EXPECT_TRUE(PumpApp([&] { return FileExists(Tmp / "from other.txt"); }));
+    EXPECT_EQ(ReadFileText(Tmp / "from other.txt"), "other");
+    EXPECT_EQ(drop(CellPoint(w, IndexOf(w, "docs")), outside / "second.txt"), 0u);
+    EXPECT_TRUE(PumpApp([&] { return FileExists(Tmp / "docs\\second.txt"); }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(FileExists(outside / "second.txt"));
+    vcl::TestHooks.OnFileOpBoxShow = nullptr;
+}
+
 } // namespace
