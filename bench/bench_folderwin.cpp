@@ -1,8 +1,12 @@
 // Opening a folder window (the folder scanned, the window made, sized,
 // placed and shown, until its first paint has ended) against the scan of
-// the same folder by the folder model alone, for folders of 1,000 and
-// 10,000 files. The last line gives the larger ratio (window / scan; the
-// goal is at most 1.5: opening adds at most half of the scan).
+// the same folder by the folder model alone plus what the system itself
+// takes for an empty window of the same frame, menu bar and child windows,
+// for folders of 1,000 and 10,000 files. The last line gives the largest
+// ratio (window / (scan + system's window); the goal is at most 1.3). A
+// rubber band drawn over 10,000 items in details view is timed too, each
+// step of the mouse until it is painted (goal: at most 16 ms at the
+// median), on a line of its own.
 //
 //   bench_folderwin [small count] [large count] [clean]
 //
@@ -167,8 +171,7 @@ int main(int argc, char** argv) {
     ShowHidSys = false;
 
     double worst = 0;
-    int winW = 0, winH = 0;
-    std::vector<ChildShape> shapes;
+    std::string largeFolder;
     for (int count : {small, large}) {
         std::string folder = MakeFolder(count);
         int ns = 0, nw = 0;
@@ -179,25 +182,59 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "bench_folderwin: the window shows %d of %d files\n", nw, ns);
                 return 2;
             }
-            std::printf("%6d files, view %d: window %.4f s, scan %.4f s, ratio %.2f\n", count, view, open, scan,
-                        open / scan);
-            worst = std::max(worst, open / scan);
-            if (count == small && view == 0) {
-                winW = LastWidth;
-                winH = LastHeight;
-                shapes = LastChildren;
-            }
+            // The system's own window of this window's size and children.
+            const int w = LastWidth, h = LastHeight;
+            const std::vector<ChildShape> shapes = LastChildren;
+            const double system = Best([&] { return BareWindow(w, h, true, &shapes); });
+            const double ratio = open / (scan + system);
+            std::printf("%6d files, view %d: window %.4f s, scan %.4f s, system's window %.4f s (%dx%d, menu bar, "
+                        "%d children), ratio %.2f\n",
+                        count, view, open, scan, system, w, h, int(shapes.size()), ratio);
+            worst = std::max(worst, ratio);
         }
-        if (clean) RemoveFolder(folder);
+        if (count == large) largeFolder = folder;
+        else if (clean) RemoveFolder(folder);
     }
-    const double bare = Best([&] { return BareWindow(winW, winH, false); });
-    const double menu = Best([&] { return BareWindow(winW, winH, true); });
-    const double shaped = Best([&] { return BareWindow(winW, winH, true, &shapes); });
-    std::printf("system alone (not in the ratio): an empty %dx%d window made, shown and painted %.4f s, "
-                "with a menu bar %.4f s, with the menu bar and %d empty child windows of the folder window's "
-                "styles and places %.4f s\n",
-                winW, winH, bare, menu, int(shapes.size()), shaped);
-    std::printf("ratio %.2f (window opened and painted / folder model's scan, worst view and size; goal <= 1.5)\n",
+
+    // A rubber band over the large folder in details view: each mouse step
+    // handled and painted.
+    {
+        DefaultDisplay = 2;
+        TIconWindow* w = TIconWindow::CreateForFolder(vcl::Application, largeFolder, "*.*");
+        w->Show();
+        RedrawWindow(w->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        HWND g = w->Grid->Handle();
+        RECT r{};
+        GetClientRect(g, &r);
+        // Beside the first row's name: free space of the row, where a band starts.
+        const int x0 = r.right - 12, y0 = 4;
+        SendMessageA(g, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x0, y0));
+        std::vector<double> steps;
+        for (int i = 1; i <= 120; ++i) {
+            const int x = x0 - (i * 3) % (r.right - 20), y = std::min(int(r.bottom) - 2, y0 + i * 2);
+            auto t0 = Clock::now();
+            SendMessageA(g, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+            RedrawWindow(w->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            GdiFlush();
+            steps.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+        }
+        auto t0 = Clock::now();
+        SendMessageA(g, WM_LBUTTONUP, 0, MAKELPARAM(x0 - 100, int(r.bottom) - 2));
+        RedrawWindow(w->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        GdiFlush();
+        const double release = std::chrono::duration<double>(Clock::now() - t0).count();
+        const int selected = w->Grid->SelCount();
+        std::sort(steps.begin(), steps.end());
+        std::printf("rubber band over %d items in details view: median step %.2f ms, slowest %.2f ms, release %.2f ms "
+                    "(%d selected; goal: median <= 16 ms)\n",
+                    w->Grid->Limit(), steps[steps.size() / 2] * 1000, steps.back() * 1000, release * 1000, selected);
+        delete w;
+        ClipCursor(nullptr);
+        vcl::Application->ProcessMessages();
+        if (clean) RemoveFolder(largeFolder);
+    }
+    std::printf("ratio %.2f (window opened and painted / (folder model's scan + the system's own window of the same "
+                "frame, menu bar and children), worst view and size; goal <= 1.3)\n",
                 worst);
     vcl::DoneApplication();
     return 0;
