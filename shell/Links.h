@@ -93,6 +93,9 @@ struct TMacroLinks {
     // Whether a script file runs now; running one (deleted after when asked).
     TLink<bool()> ScriptRunning{Nothing};
     TLink<void(const std::string& file, bool deleteAfter)> RunScriptFile{"Script files are not available yet."};
+    // Runs a "$" macro (such as "$Find") with its parameters, for the start
+    // menu's items; unfilled, the start menu names the macro it cannot run.
+    TLink<void(const std::string& macro, const std::string& params)> RunMacro{"Macros are not available yet."};
 };
 extern TMacroLinks MacroLinks;
 
