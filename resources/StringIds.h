@@ -75,6 +75,5 @@
 #define SLaunchDllNotFound 1483
 #define SNoBrowser 1484
 #define SUnsafeURL 1485
-#define SStartFieldHasSemicolon 1486
 #define SMacroNotAvailable 1487
 #define SPrintFailed 1488

@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
+#include "common/SoundDialogs.h"
+#include "common/WaitCursor.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
 #include "common/Internet.h"
@@ -24,6 +26,33 @@ namespace quorvex {
 namespace {
 
 TBrowserLink* OwnBrowserLink = nullptr;
+DWORD LaunchedProcess = 0;
+
+// ShellExecute's "open" under the hourglass, keeping the process id of
+// what it started.
+intptr_t ShellOpen(const std::string& file, const std::string& params, const std::string& dir, int showCmd) {
+    TCursor old = Screen ? Screen->Cursor() : crDefault;
+    if (Screen) Screen->SetCursor(crHourGlass);
+    SHELLEXECUTEINFOA sei{};
+    sei.cbSize = sizeof sei;
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    sei.lpVerb = "open";
+    sei.lpFile = file.c_str();
+    sei.lpParameters = params.empty() ? nullptr : params.c_str();
+    sei.lpDirectory = dir.empty() ? nullptr : dir.c_str();
+    sei.nShow = showCmd;
+    BOOL ok = ShellExecuteExA(&sei);
+    if (Screen) Screen->SetCursor(old);
+    intptr_t r = reinterpret_cast<intptr_t>(sei.hInstApp);
+    if (sei.hProcess) {
+        LaunchedProcess = GetProcessId(sei.hProcess);
+        CloseHandle(sei.hProcess);
+    }
+    // The call's own answer decides: some systems leave hInstApp alone.
+    if (ok && r <= 32) r = 33;
+    if (!ok && r > 32) r = intptr_t(GetLastError() <= 32 ? GetLastError() : 0);
+    return r;
+}
 
 void FreeOwnBrowserLink() {
     delete OwnBrowserLink;
@@ -194,6 +223,7 @@ intptr_t OpenLiteralName(const std::string& file, const std::string& params, con
         DWORD err = GetLastError();
         return err <= 32 ? intptr_t(err) : 0;
     }
+    LaunchedProcess = pi.dwProcessId;
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     return 33;
@@ -308,6 +338,8 @@ bool IsPrintManagerWindow(HWND wnd) {
     return ok && SameText(ExtractFileName(std::string(buf, len)), "printman.exe");
 }
 
+DWORD LastLaunchedProcess() { return LaunchedProcess; }
+
 TBrowserLink* LauncherBrowserLink() {
     if (ComputerForm && ComputerForm->BrowserLink) return ComputerForm->BrowserLink;
     if (!OwnBrowserLink) OwnBrowserLink = new TBrowserLink(nullptr);
@@ -350,6 +382,7 @@ void OpenURL(const std::string& url) {
 
 intptr_t LaunchFile(const std::string& fileName, const std::string& params, const std::string& defaultDir,
                     int showCmd) {
+    LaunchedProcess = 0;
     if (fileName.empty()) return 0;
     std::string file, p, dir;
     try {
@@ -382,7 +415,7 @@ intptr_t LaunchFile(const std::string& fileName, const std::string& params, cons
     }
     QV_TRACE("launch " << file << " [" << p << "] in " << dir);
     intptr_t r = file.find('%') != std::string::npos && IsPlainFile(file) ? OpenLiteralName(file, p, dir, showCmd)
-                                                                          : ShellExecuteFile("open", file, p, dir, showCmd);
+                                                                          : ShellOpen(file, p, dir, showCmd);
     if (r > 32) return r;
     if (r == SE_ERR_NOASSOC || (r == SE_ERR_FNF && IsPlainFile(file))) {
         if (DefaultProg.empty()) {
@@ -398,7 +431,7 @@ intptr_t LaunchFile(const std::string& fileName, const std::string& params, cons
         }
         viewerParams = p.empty() ? std::string() : p + " ";
         viewerParams += QuoteArgument(AddDotIfNoExt(file));
-        r = ShellExecuteFile("open", viewer, viewerParams, dir, SW_SHOWNORMAL);
+        r = ShellOpen(viewer, viewerParams, dir, SW_SHOWNORMAL);
         if (r <= 32) ErrorBoxRes(SViewerFailed);
         return r;
     }

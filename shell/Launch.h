@@ -57,6 +57,10 @@ std::string ProgramOfCommand(const std::string& command);
 // (32 or below); empty for a success.
 std::string LaunchErrorText(intptr_t code, const std::string& name);
 
+// The process id of the program the last successful LaunchFile started
+// (0 when the system did not say).
+DWORD LastLaunchedProcess();
+
 // The browser link used when there is no Computer window (tests, early
 // start-up); made on first use.
 TBrowserLink* LauncherBrowserLink();

@@ -5,6 +5,7 @@
 #include "shell/Background.h"
 #include "shell/Startup.h"
 #include "taskbar/Task.h"
+#include "taskbar/StartMenu.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // The shell starts its desktop host as a copy of itself.
@@ -15,5 +16,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (argv) LocalFree(argv);
     if (host) return quorvex::RunDesktopHost(shellPid);
     quorvex::InitTask();
+    quorvex::InitStartMenu();
     return quorvex::QuorvexMain();
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
+#include "common/SoundDialogs.h"
+#include "common/WaitCursor.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
 #include "common/Hooks.h"
@@ -18,6 +20,7 @@
 #include "framework/SysUtils.h"
 #include "framework/Trace.h"
 #include "resources/StringIds.h"
+#include "shell/Compsys.h"
 #include "shell/Launch.h"
 #include "shell/Links.h"
 
@@ -28,9 +31,6 @@ namespace quorvex {
 TStartMenu* StartMenu = nullptr;
 std::function<void()> StartMenuButtonPopup;
 bool MenuRebuilding = false;
-intptr_t LaunchedInstance = 0;
-std::string LaunchedIconFile;
-int LaunchedIconIndex = 0;
 
 namespace {
 
@@ -104,18 +104,6 @@ LRESULT CALLBACK StartMenuWndProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // ---------------------------------------------------------------- records
-
-void CheckStartInfoField(const std::string& fieldName, const std::string& value) {
-    if (value.find(';') != std::string::npos)
-        throw EStartInfoError(FmtLoadStr(SStartFieldHasSemicolon, {fieldName, value}));
-}
-
-std::string PackStartInfo(const std::string& command, const std::string& folder, const std::string& iconFile,
-                          int showMode, int iconIndex) {
-    CheckStartInfoField("start folder", folder);
-    CheckStartInfoField("icon file", iconFile);
-    return command + ";" + folder + ";" + std::to_string(showMode) + ";" + iconFile + ";" + std::to_string(iconIndex);
-}
 
 TStartInfo ExtractStartInfo(const std::string& text) {
     TStartInfo info;
@@ -561,7 +549,8 @@ void RunStartItem(TObject* sender) {
     }
     LaunchedIconFile = info.IconFile;
     LaunchedIconIndex = info.IconIndex;
-    LaunchedInstance = LaunchFile(file, params, info.Folder, RunStateToShowCmd(info.ShowMode));
+    LaunchedInstance = 0;
+    if (LaunchFile(file, params, info.Folder, RunStateToShowCmd(info.ShowMode)) > 32) LaunchedInstance = LastLaunchedProcess();
 }
 
 // ---------------------------------------------------------------- the one menu

@@ -21,6 +21,7 @@
 #include "framework/Classes.h"
 #include "framework/Graphics.h"
 #include "framework/Menus.h"
+#include "shell/Strtprop.h"
 
 namespace vcl { class TOutline; }
 
@@ -38,25 +39,12 @@ struct TStartInfo {
     int16_t IconIndex = 0;
 };
 
-// Raised for a field that the record cannot hold (a folder or icon file
-// with a ";").
-class EStartInfoError : public vcl::Exception {
-    using vcl::Exception::Exception;
-};
-
-// "Command;Folder;ShowMode;IconFile;IconIndex". The command may hold ";":
-// it is everything before the last four separators. A folder or an icon
-// file with ";" raises EStartInfoError. Nothing is cut.
-std::string PackStartInfo(const std::string& command, const std::string& folder, const std::string& iconFile,
-                          int showMode, int iconIndex);
+// The packed text is made by PackStartInfo (shell/Strtprop.h), which
+// refuses fields that would not read back.
 // The reverse. A text without ";" gives an empty record; one with fewer
 // than four separators fills its fields from the left; a field that is no
 // number gives 0.
 TStartInfo ExtractStartInfo(const std::string& text);
-// Raises EStartInfoError (naming the field) when VALUE holds a ";": for the
-// editors, where a folder or an icon file is entered.
-void CheckStartInfoField(const std::string& fieldName, const std::string& value);
-
 // ---- The menu's items.
 class TStartMenu;
 
@@ -188,10 +176,9 @@ private:
 extern TStartMenu* StartMenu;
 // True while the editor rebuilds the menu: no popup meanwhile.
 extern bool MenuRebuilding;
-// The last program started from the menu, for the taskbar's button icon.
-extern intptr_t LaunchedInstance;
-extern std::string LaunchedIconFile;
-extern int LaunchedIconIndex;
+// The last program started from the menu, for the taskbar's button icon,
+// is in LaunchedInstance, LaunchedIconFile and LaunchedIconIndex
+// (shell/Compsys.h).
 
 // The drawing globals.
 extern int SmallItemHeight;

@@ -2,7 +2,9 @@
 // measuring and drawing, and Configure, which applies the drawing settings.
 #include <algorithm>
 
-#include "common/CommonUtils.h"
+#include "common/Drawing.h"
+#include "common/SoundDialogs.h"
+#include "common/WaitCursor.h"
 #include "common/EnvUtils.h"
 #include "common/FileUtils.h"
 #include "common/Hooks.h"
@@ -107,14 +109,14 @@ std::string DrawnCaption(const std::string& caption) {
 
 int TextWidth(TStartMenu& menu, const std::string& caption) {
     HDC dc = GetDC(nullptr);
-    int w = 0;
+    RECT r{0, 0, 0, 0};
     {
-        TCanvas c(dc);
-        c.Font = BoldSelect ? &menu.BoldFont : &menu.MenuFont;
-        w = c.TextExtent(caption).cx;
+        TSelectObject sel(dc, (BoldSelect ? menu.BoldFont : menu.MenuFont).Handle());
+        std::wstring w = Utf8ToWide(caption);
+        DrawTextW(dc, w.c_str(), int(w.size()), &r, DT_SINGLELINE | DT_CALCRECT);
     }
     ReleaseDC(nullptr, dc);
-    return w;
+    return r.right - r.left;
 }
 
 } // namespace
@@ -408,11 +410,14 @@ void DrawStartItem(TStartMenuItem* item, HDC dc, RECT r, UINT state) {
         TColor color = clMenuText;
         if (selected) color = (ColouredBar || !BoldSelect) ? clHighlightText : clMenuText;
         font->SetColor(color);
-        c.Font = font;
-        c.BrushStyle = bsClear;
         int h = r.bottom - r.top;
-        c.TextOut(r.left + item->TextOffset, r.top + (h - MenuTextHeight) / 2, DrawnCaption(item->Caption()));
-        c.BrushStyle = bsSolid;
+        // The "&" letter is underlined, as the system's menus show it.
+        std::wstring text = Utf8ToWide(DrawnCaption(item->Caption()));
+        RECT tr{r.left + item->TextOffset, r.top + (h - MenuTextHeight) / 2, r.right, r.bottom};
+        TSelectObject sel(dc, font->Handle());
+        SetTextColor(dc, ColorToRGB(color));
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextW(dc, text.c_str(), int(text.size()), &tr, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_TOP);
     }
     item->DrawImage(c, r, state);
 }
