@@ -18,7 +18,6 @@
 #include "framework/Trace.h"
 #include "framework/Forms.h"
 #include "shell/FileOps.h"
-#include "shell/Launch.h"
 #include "shell/FourDOS.h"
 #include "common/Resource.h"
 #include "common/Hooks.h"
@@ -118,7 +117,6 @@ void InitUnits() {
     InitFolderModel();
     InitFourDOS();
     InitFileOps();
-    InitLaunch();
     InitSettingsGroups();
     // Last: the Windows-file settings and the settings folder.
     InitSettingsStore();

@@ -1,6 +1,7 @@
 #include "taskbar/StartMenu.h"
 
 #include <algorithm>
+#include <set>
 
 #include "common/Drawing.h"
 #include "common/SoundDialogs.h"
@@ -221,22 +222,79 @@ void TStartMenu::Clear() {
     while (FRoot->Count() > 0) delete FRoot->Items(FRoot->Count() - 1);
 }
 
+// start.ini as read once: its sections by name (without regard to case),
+// each with its keys and values in file order, as the profile functions
+// read them (blanks around keys and values dropped, a value in double quotes
+// without them, lines starting with ";" and lines without a key skipped,
+// the first of two sections or keys of one name kept).
+class TStartIniText {
+public:
+    explicit TStartIniText(const std::string& fileName) {
+        HANDLE f = CreateFileA(fileName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f == INVALID_HANDLE_VALUE) return;
+        LARGE_INTEGER size{};
+        std::string text;
+        // A start menu is no bigger than this; a larger file is not one.
+        if (GetFileSizeEx(f, &size) && size.QuadPart > 0 && size.QuadPart <= (64 << 20)) {
+            text.resize(size_t(size.QuadPart));
+            DWORD got = 0;
+            if (!ReadFile(f, text.data(), DWORD(text.size()), &got, nullptr)) got = 0;
+            text.resize(got);
+        }
+        CloseHandle(f);
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+        Parse(text);
+    }
+    const std::vector<std::pair<std::string, std::string>>* Section(const std::string& name) const {
+        auto it = FSections.find(AnsiLowerCase(name));
+        return it == FSections.end() ? nullptr : &it->second;
+    }
+
+private:
+    void Parse(const std::string& text) {
+        std::vector<std::pair<std::string, std::string>>* current = nullptr;
+        std::set<std::string> keys;
+        size_t i = 0;
+        while (i < text.size()) {
+            size_t end = text.find_first_of("\r\n", i);
+            if (end == std::string::npos) end = text.size();
+            std::string line = Trim(text.substr(i, end - i));
+            i = end + 1;
+            if (line.empty() || line[0] == ';') continue;
+            if (line[0] == '[') {
+                size_t close = line.find(']');
+                std::string name = AnsiLowerCase(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+                bool first = FSections.find(name) == FSections.end();
+                current = first ? &FSections[name] : nullptr;
+                keys.clear();
+                continue;
+            }
+            if (!current) continue;
+            size_t eq = line.find('=');
+            std::string key = Trim(eq == std::string::npos ? line : line.substr(0, eq));
+            if (key.empty()) continue;
+            std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+            if (!keys.insert(AnsiLowerCase(key)).second) continue;
+            current->emplace_back(key, value);
+        }
+    }
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> FSections;
+};
+
 void TStartMenu::LoadSection(TStartMenuItem* parent, const std::string& section, int depth) {
     size_t slash = section.rfind('\\');
     if (parent != FRoot) parent->SetCaption(slash == std::string::npos ? section : section.substr(slash + 1));
-    if (depth > kMaxDepth) return;
-    TIniFile ini(FileName);
-    TStringList lines;
-    ini.ReadSectionValues(section, lines);
-    for (int i = 0; i < lines.Count(); ++i) {
-        const std::string& line = lines[i];
-        size_t eq = line.find('=');
-        std::string key = Trim(eq == std::string::npos ? line : line.substr(0, eq));
-        if (key.empty()) continue;
+    if (depth > kMaxDepth || !FIni) return;
+    const auto* lines = FIni->Section(section);
+    if (!lines) return;
+    for (const auto& [k, value] : *lines) {
+        std::string key = k;
         TStartMenuItem* item;
         if (LargeRootMenu && parent == FRoot) item = new TLargeMenuItem(this);
         else item = new TSmallMenuItem(this);
-        item->Data = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+        item->Data = value;
         if (key.size() > 1 && key.back() == '*') {
             key.pop_back();
             item->IsSubmenu = true;
@@ -254,7 +312,15 @@ void TStartMenu::Load() {
     Clear();
     DesktopLinks.SetCursor(MenuRebuilding ? crBusyPointer : crHourGlass);
     try {
-        LoadSection(FRoot, "Start", 0);
+        TStartIniText ini(FileName);
+        FIni = &ini;
+        try {
+            LoadSection(FRoot, "Start", 0);
+        } catch (...) {
+            FIni = nullptr;
+            throw;
+        }
+        FIni = nullptr;
         if (StartMenu3D) {
             if (LargeRootMenu && Banner && Banner->Empty()) Banner->Reload();
             PrepareImageStrip();
@@ -555,18 +621,14 @@ void RunStartItem(TObject* sender) {
 
 // ---------------------------------------------------------------- the one menu
 
-namespace {
-
 // The menu at the foot of the work area's left edge: where the start
 // button is while there is no taskbar.
-void PopupAtScreenCorner() {
+void PopupStartMenuAtCorner() {
     if (!StartMenu) return;
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     StartMenu->Popup(work.left, std::max<int>(work.top, work.bottom - StartMenu->GetHeight()), true);
 }
-
-} // namespace
 
 void CreateStartMenu() {
     if (StartMenu) return;
@@ -579,6 +641,7 @@ void DoneStartMenu() {
 }
 
 void InitStartMenu() {
+    InitStartButton();
     StartMenuLinks.CreateStartMenu = CreateStartMenu;
     StartMenuLinks.LoadStartMenu = [] {
         if (StartMenu) StartMenu->Load();
@@ -591,7 +654,7 @@ void InitStartMenu() {
     };
     StartMenuLinks.PopupStartMenu = [] {
         if (StartMenuButtonPopup) StartMenuButtonPopup();
-        else PopupAtScreenCorner();
+        else PopupStartMenuAtCorner();
     };
     StartMenuLinks.StartMenuCommand = [](unsigned command) { return StartMenu && StartMenu->DispatchCommand(command); };
 }

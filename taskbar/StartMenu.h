@@ -148,6 +148,10 @@ public:
     // The icons the items' images came from, by source, freed with the menu.
     std::map<std::string, HICON> IconCache;
     HICON CachedIcon(const std::string& file, int index, bool large);
+    // During a load: the icon found for an item's program and icon, and the
+    // strip cell of each icon drawn.
+    std::map<std::string, HICON> ItemIcons;
+    std::map<HICON, int> IconCells;
 
     // The built-in cells at the head of a fresh strip.
     void PrepareImageStrip();
@@ -168,6 +172,8 @@ private:
     void BuildHandle();
     void FreeIcons();
     TStartMenuItem* FRoot;
+    // The file being loaded (during Load only).
+    const class TStartIniText* FIni = nullptr;
     HMENU FHandle = nullptr;
     HWND FWindow = nullptr;
 };
@@ -210,6 +216,11 @@ void DrawStartItem(TStartMenuItem* item, HDC dc, RECT r, UINT state);
 // Whether accelerator text CH (one character, UTF-16) is the "&" letter of
 // CAPTION, without regard to case.
 bool AcceleratorMatches(const std::string& caption, wchar_t ch);
+
+// The menu at the foot of the screen's left edge (no start button).
+void PopupStartMenuAtCorner();
+// Fills the taskbar's start-button parts (StartButton.cpp).
+void InitStartButton();
 
 // Makes StartMenu and fills StartMenuLinks.
 void CreateStartMenu();

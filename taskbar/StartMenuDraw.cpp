@@ -64,7 +64,24 @@ bool IsPlainFile(const std::string& name) {
 // The icon of an item by the icon rules of a shortcut: its own icon file,
 // else its program's icon (found on the path when it has no folder), the
 // folder icon for a folder, the shared file or program icon otherwise.
+HICON FindItemIcon(TStartMenu& menu, const TStartInfo& info, bool large);
+
 HICON ItemIcon(TStartMenu& menu, const TStartInfo& info, bool large) {
+    // Items of one program and icon share the answer: the search for the
+    // program and its icon is made once per load.
+    std::string command = Trim(info.Command);
+    size_t blank = command.empty() ? std::string::npos : command[0] == '"' ? command.find('"', 1) : command.find(' ');
+    std::string key = AnsiLowerCase(info.IconFile) + "|" + std::to_string(info.IconIndex) + "|" +
+                      AnsiLowerCase(IsPlainFile(ExpandOrSame(command)) ? command : command.substr(0, blank)) +
+                      (large ? "|L" : "|S");
+    auto it = menu.ItemIcons.find(key);
+    if (it != menu.ItemIcons.end()) return it->second;
+    HICON icon = FindItemIcon(menu, info, large);
+    menu.ItemIcons[key] = icon;
+    return icon;
+}
+
+HICON FindItemIcon(TStartMenu& menu, const TStartInfo& info, bool large) {
     if (!info.IconFile.empty()) {
         HICON icon = menu.CachedIcon(ExpandOrSame(info.IconFile), info.IconIndex, large);
         if (icon) return icon;
@@ -173,6 +190,8 @@ void TStartMenu::PrepareImageStrip() {
     // (BMPCACHE.BMP, IMGINDEX.DAT) is not kept yet: every load extracts
     // each icon source once.
     Images = std::make_unique<TStartImages>();
+    IconCells.clear();
+    ItemIcons.clear();
     TResBitmap defaults("STARTBMPS", "startdef.bmp");
     PrepareBitmap(*Images, 1024, 16, ElementColors[8]);
     if (!defaults.Empty()) {
@@ -240,12 +259,25 @@ void TSmallMenuItem::LoadImage() {
             // An unreadable picture leaves the cell blank.
         }
     } else {
-        PrepareBitmap(cell, 16, 16, ElementColors[8]);
         HICON icon = IsSeparator() ? nullptr : ItemIcon(*Menu, info, false);
-        if (icon) {
+        if (!icon) {
+            ImageLeft = 0;
+            return;
+        }
+        // One cell per icon: items that show the same icon share it.
+        auto it = Menu->IconCells.find(icon);
+        if (it != Menu->IconCells.end()) {
+            ImageLeft = it->second;
+            return;
+        }
+        PrepareBitmap(cell, 16, 16, ElementColors[8]);
+        {
             TBitmapDC to(cell.Handle());
             DrawIconEx(to.Get(), 0, 0, icon, 16, 16, 0, nullptr, DI_NORMAL);
         }
+        ImageLeft = Menu->Images->AddImage(cell);
+        Menu->IconCells[icon] = ImageLeft;
+        return;
     }
     ImageLeft = Menu->Images->AddImage(cell);
 }

@@ -636,3 +636,40 @@ TEST_F(StartMenuTest, ThePoppedMenuClosesOnEscapeAndRunsAClickedItemOnce) {
         DeleteFileA(Log.c_str());
     }
 }
+
+namespace {
+RECT SeenMenu{};
+void CALLBACK NoteMenuPlace(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND popup = FindWindowA("#32768", nullptr);
+    if (popup && IsWindowVisible(popup)) {
+        GetWindowRect(popup, &SeenMenu);
+        KillTimer(nullptr, id);
+    }
+}
+} // namespace
+
+TEST_F(StartMenuTest, TheWindowsKeyCallOpensTheMenuAtTheFootOfTheScreenWithoutAStartButton) {
+    Build("[Start]\r\nOne=notepad.exe;;0;;0\r\nTwo=notepad.exe;;0;;0\r\n");
+    // What the Computer window calls for the Windows key.
+    InitStartMenu();
+    TStartMenu* saved = StartMenu;
+    StartMenu = Menu;
+    SeenMenu = RECT{};
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    HANDLE x = XdotoolLater("mousemove " + std::to_string(work.left + 40) + " " + std::to_string(work.bottom - 20) +
+                            " sleep 1.5 key Escape");
+    UINT_PTR timer = SetTimer(nullptr, 0, 200, NoteMenuPlace);
+    StartMenuLinks.PopupStartMenu();
+    KillTimer(nullptr, timer);
+    if (x) {
+        WaitForSingleObject(x, 5000);
+        CloseHandle(x);
+    }
+    StartMenu = saved;
+    StartMenuLinks = TStartMenuLinks();
+    EXPECT_EQ(SeenMenu.left, work.left);
+    EXPECT_NEAR(SeenMenu.bottom, work.bottom, 4);
+    EXPECT_FALSE(MenuWindowVisible());
+    EXPECT_TRUE(Messages.empty());
+}
