@@ -522,10 +522,7 @@ bool AcceleratorMatches(const std::string& caption, wchar_t ch) {
 // ---------------------------------------------------------------- writing
 
 void TStartMenu::RebuildFromOutline(TOutline& outline) {
-    // The whole file is made in memory, written under a new name in its
-    // folder and moved over the old one in one step: a failure on the way
-    // leaves the old start.ini whole.
-    std::string text;
+    // A failure on the way leaves the old start.ini whole.
     std::map<std::string, std::vector<std::string>> sections;
     std::vector<std::string> order;
     for (int i = 1; i <= outline.ItemCount(); ++i) {
@@ -546,26 +543,24 @@ void TStartMenu::RebuildFromOutline(TOutline& outline) {
         if (!sections.count(section)) order.push_back(section);
         sections[section].push_back(key + "=" + value);
     }
-    for (const std::string& s : order) {
-        text += "[" + s + "]\r\n";
-        for (const std::string& line : sections[s]) text += line + "\r\n";
-        text += "\r\n";
+    // Every entry was checked above; the settings engine writes the whole
+    // file beside the old one and moves it over it in one step.
+    TIniFile ini(FileName);
+    ini.BeginUpdate();
+    try {
+        TStringList old;
+        ini.ReadSections(old);
+        for (int i = 0; i < old.Count(); ++i) ini.EraseSection(old[i]);
+        for (const std::string& s : order)
+            for (const std::string& line : sections[s]) {
+                size_t eq = line.find('=');
+                ini.WriteString(s, line.substr(0, eq), line.substr(eq + 1));
+            }
+    } catch (...) {
+        ini.CancelUpdate();
+        throw;
     }
-    std::string temp = ExtractFilePath(FileName) + "start.ini.new";
-    HANDLE f = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (f == INVALID_HANDLE_VALUE) throw EFCreateError(temp + ": " + SysErrorMessage(GetLastError()), GetLastError());
-    DWORD written = 0;
-    BOOL ok = WriteFile(f, text.data(), DWORD(text.size()), &written, nullptr) && written == text.size();
-    DWORD err = ok ? 0 : GetLastError();
-    ok = FlushFileBuffers(f) && ok;
-    CloseHandle(f);
-    if (!ok || !MoveFileExA(temp.c_str(), FileName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        if (!err) err = GetLastError();
-        DeleteFileA(temp.c_str());
-        throw EFileWriteError(FileName + ": " + SysErrorMessage(err), err);
-    }
-    // The system's cache of the old file is dropped.
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, FileName.c_str());
+    ini.EndUpdate();
     Load();
 }
 
