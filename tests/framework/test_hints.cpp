@@ -18,19 +18,9 @@
 using namespace vcl;
 using testing_support::PumpUntil;
 using testing_support::PumpFor;
+using testing_support::PumpApp;
 
 namespace {
-
-// The application's loop (hints are seen there) until PRED holds.
-bool PumpApp(const std::function<bool()>& pred, int ms = 5000) {
-    ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount64() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
 
 std::string WindowText(HWND h) {
     char b[512] = {};

@@ -41,18 +41,6 @@ using namespace testing_support;
 
 namespace {
 
-// Handles messages the way the shell's loop does (the application's
-// OnMessage first) until PRED holds or MS have passed.
-bool PumpApp(const std::function<bool()>& pred, int ms = 5000) {
-    ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount64() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 // Runs a peer program of the tests to its end while this thread keeps
 // handling messages (the DDE server and the shell message live here).
 DWORD RunPeer(const std::string& exe, const std::string& args, const std::string& folder) {

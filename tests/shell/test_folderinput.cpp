@@ -31,18 +31,6 @@ using namespace testing_support;
 
 namespace {
 
-// Handles messages the way the shell's loop does (the application's
-// OnMessage first: the drops arrive there) until PRED holds or MS passed.
-bool PumpApp(const std::function<bool()>& pred, int ms = 5000) {
-    ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    for (;;) {
-        vcl::Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount64() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 // xdotool, while this thread keeps handling its messages (a drag runs in
 // this thread's input).
 bool Xdo(const std::string& args) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "framework/Forms.h"
 #include "framework/SysUtils.h"
 
 namespace testing_support {
@@ -93,19 +94,34 @@ bool FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool PumpUntil(const std::function<bool()>& pred, int ms) {
+namespace {
+
+// Runs STEP, then tests PRED, until PRED holds or MS have passed.
+bool PumpWith(void (*step)(), const std::function<bool()>& pred, int ms) {
     ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
     for (;;) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
+        step();
         if (pred()) return true;
         if (GetTickCount64() >= end) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
+
+void DispatchAll() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+void ProcessAppMessages() { vcl::Application->ProcessMessages(); }
+
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& pred, int ms) { return PumpWith(DispatchAll, pred, ms); }
+
+bool PumpApp(const std::function<bool()>& pred, int ms) { return PumpWith(ProcessAppMessages, pred, ms); }
 
 void PumpFor(int ms) { PumpUntil([] { return false; }, ms); }
 

@@ -41,6 +41,9 @@ void RemoveTree(const std::string& path);
 // true when PRED held.
 bool PumpUntil(const std::function<bool()>& pred, int ms = 5000);
 void PumpFor(int ms);
+// The same through the application's loop (its OnMessage first, hints and
+// the shell's message handling seen as in the running shell).
+bool PumpApp(const std::function<bool()>& pred, int ms = 5000);
 
 // Keeps a copy of a file of the Windows folder (win.ini, system.ini,
 // control.ini) and puts it back at the end of the test.

@@ -41,16 +41,6 @@ namespace {
 
 // ---- Helpers ---------------------------------------------------------------
 
-bool PumpApp(const std::function<bool()>& pred, int ms = 5000) {
-    ULONGLONG end = GetTickCount64() + ULONGLONG(ms);
-    for (;;) {
-        Application->ProcessMessages();
-        if (pred()) return true;
-        if (GetTickCount64() >= end) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 void PumpAppFor(int ms) { PumpApp([] { return false; }, ms); }
 
 bool Xdo(const std::string& args) {
