@@ -4,6 +4,7 @@
 // programs.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <vector>
 
 #include "common/Basics.h"
@@ -30,6 +31,30 @@ using namespace vcl;
 namespace quorvex {
 
 namespace {
+
+// The selected items of a folder window's model, in grid order.
+std::vector<TDirItem*> SelectedItemsOf(TDirectory& dir, TMultiGrid& grid) {
+    std::vector<TDirItem*> items;
+    const int n = std::min(dir.Count(), grid.Limit());
+    for (int i = 0; i < n; ++i)
+        if (grid.Selected(i)) items.push_back(dir.Item(i));
+    return items;
+}
+
+// Runs TRANSFER on each item as one file operation; FINISH runs after it,
+// also when an item fails (the failure then goes on to the caller).
+void TransferItems(const std::vector<TDirItem*>& items, const std::function<void(TDirItem&)>& transfer,
+                   const std::function<void()>& finish) {
+    TFileOpGuard busy;
+    ResetYesToAll();
+    try {
+        for (TDirItem* item : items) transfer(*item);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
 
 // Posted to a folder window: free the rename editor (never inside its own
 // event handler).
@@ -695,31 +720,21 @@ void TIconWindow::DropSelectionIntoFolder(TDirectory& target) {
     }
     if (SelectionHolds(target.PathNoSlash())) throw EFileOpError(LoadStr(SFolderIntoSub));
     if (UseDescriptions && Simul4DOS) target.Desc.LoadFromFolder(target.Fullname);
-    std::vector<TDirItem*> items;
-    const int n = std::min(Dir->Count(), Grid->Limit());
-    for (int i = 0; i < n; ++i)
-        if (Grid->Selected(i)) items.push_back(Dir->Item(i));
     const bool copy = DragCopy;
     TDirectory* own = Dir;
-    auto finish = [&] {
-        if (!copy) own->Flush();
-        target.Flush();
-        own->Update();
-        target.Update();
-        RefreshChangedFolders();
-    };
-    TFileOpGuard busy;
-    ResetYesToAll();
-    try {
-        for (TDirItem* item : items) {
-            if (copy) item->CopyToDir(target);
-            else item->MoveToDir(target);
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    TransferItems(
+        SelectedItemsOf(*Dir, *Grid),
+        [&](TDirItem& item) {
+            if (copy) item.CopyToDir(target);
+            else item.MoveToDir(target);
+        },
+        [&] {
+            if (!copy) own->Flush();
+            target.Flush();
+            own->Update();
+            target.Update();
+            RefreshChangedFolders();
+        });
 }
 
 void TIconWindow::DropSelectionIntoPath(const std::string& path) {
@@ -735,30 +750,20 @@ void TIconWindow::DropSelectionIntoPath(const std::string& path) {
         return;
     }
     if (SelectionHolds(dest)) throw EFileOpError(LoadStr(SFolderIntoSub));
-    std::vector<TDirItem*> items;
-    const int n = std::min(Dir->Count(), Grid->Limit());
-    for (int i = 0; i < n; ++i)
-        if (Grid->Selected(i)) items.push_back(Dir->Item(i));
     const bool copy = DragCopy;
     TDirectory* own = Dir;
-    auto finish = [&] {
-        if (!copy) own->Flush();
-        own->Update();
-        ChangedFolders.Add(RemoveSlash(dest));
-        RefreshChangedFolders();
-    };
-    TFileOpGuard busy;
-    ResetYesToAll();
-    try {
-        for (TDirItem* item : items) {
-            if (copy) item->CopyToPath(dest);
-            else item->MoveToPath(dest);
-        }
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    TransferItems(
+        SelectedItemsOf(*Dir, *Grid),
+        [&](TDirItem& item) {
+            if (copy) item.CopyToPath(dest);
+            else item.MoveToPath(dest);
+        },
+        [&] {
+            if (!copy) own->Flush();
+            own->Update();
+            ChangedFolders.Add(RemoveSlash(dest));
+            RefreshChangedFolders();
+        });
 }
 
 // ---------------------------------------------------------------- other programs
